@@ -1,0 +1,102 @@
+#include "app/GameOptions.h"
+
+#include <cstdlib>
+
+#include "engine/core/Text.h"
+
+namespace tarvex_app {
+namespace {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "tarvex";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/tarvex";
+    return std::filesystem::current_path() / "tarvex-data";
+}
+
+}  // namespace
+
+std::string gameUsage() {
+    return "usage: tarvex [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
+           "              [--input FILE] [--report FILE] [--seed N] [--scene NAME]\n"
+           "              [--log-level debug|info|warning|error]\n";
+}
+
+std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args, std::string& error) {
+    GameOptions o;
+    o.dataDir = defaultDataDir();
+#ifdef TARVEX_CONTENT_DIR
+    o.contentDir = TARVEX_CONTENT_DIR;
+#endif
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            auto n = engine::text::parseInt(*v);
+            if (!n || *n < 0) {
+                error = "--frames needs a whole number of frames, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.frames = *n;
+        } else if (a == "--seconds") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            const double s = std::strtod(v->c_str(), &end);
+            if (end == v->c_str() || *end != '\0' || !(s >= 0)) {
+                error = "--seconds needs a number of seconds, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--data-dir") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--content") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.contentDir = *v;
+        } else if (a == "--input") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.input = *v;
+        } else if (a == "--report") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.report = *v;
+        } else if (a == "--seed") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            char* end = nullptr;
+            const unsigned long long s = std::strtoull(v->c_str(), &end, 10);
+            if (end == v->c_str() || *end != '\0') {
+                error = "--seed needs a whole number, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--log-level") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.logLevel = *v;
+        } else if (a == "--scene") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace tarvex_app

@@ -1,0 +1,29 @@
+#pragma once
+// The command line of ./play.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvex_app {
+
+struct GameOptions {
+    bool headless = true;                 ///< no window (the only backend until the renderer lands)
+    std::optional<std::int64_t> frames;   ///< stop after this many frames
+    std::optional<double> seconds;        ///< stop after this many real seconds of 60 fps frames
+    std::filesystem::path dataDir;        ///< saved progress and analytics
+    std::filesystem::path contentDir;     ///< the content folder
+    std::optional<std::filesystem::path> input;   ///< pointer script
+    std::optional<std::filesystem::path> report;  ///< JSON summary at the end
+    std::uint64_t seed = 1;               ///< random seed
+    std::string logLevel = "info";        ///< lowest printed severity
+    std::string scene;                    ///< start here instead of the entry scene
+};
+
+/// Parses the arguments; nothing, with the reason in `error`, on a bad command line.
+std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args, std::string& error);
+std::string gameUsage();
+
+}  // namespace tarvex_app

@@ -1,0 +1,90 @@
+#include "app/GameSession.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Random.h"
+#include "engine/services/NdjsonFileSink.h"
+#include "src/GameTypes.h"
+#include "src/game/PlayerStatistics.h"
+#include "src/level/LevelController.h"
+#include "src/game/LevelBuilder.h"
+#include "src/ui/WindowManager.h"
+
+namespace tarvex_app {
+
+GameSession::GameSession(const Config& config) {
+    Tarvex::registerGameTypes();
+    engine::Random::seed(config.seed);
+
+    store_ = std::make_unique<engine::KeyValueStore>(config.dataDir / kStoreFile);
+    engine::KeyValueStore::setCurrent(store_.get());
+    analytics_ = std::make_unique<engine::AnalyticsClient>(std::make_unique<engine::NdjsonFileSink>(config.dataDir / kAnalyticsFile));
+    engine::AnalyticsClient::setInstance(analytics_.get());
+    Orbin::PlayerStats::PlayerStatistics::Reload();
+
+    content_ = std::make_unique<engine::ContentLibrary>(config.contentDir);
+    std::optional<engine::ProjectSettings> settings = content_->loadProjectSettings();
+    if (!settings) throw std::runtime_error("cannot start without the project settings in " + config.contentDir.string());
+    content_->setSettings(*settings);
+    runtime_ = std::make_unique<engine::Runtime>(*settings);
+    runtime_->setSceneSource(content_.get());
+    backend_ = std::make_unique<engine::HeadlessBackend>(*runtime_);
+}
+
+GameSession::~GameSession() {
+    backend_.reset();
+    runtime_.reset();
+    engine::AnalyticsClient::setInstance(nullptr);
+    engine::KeyValueStore::setCurrent(nullptr);
+}
+
+bool GameSession::start(std::string_view scene) {
+    const auto& list = runtime_->settings().buildList;
+    std::string name(scene);
+    if (name.empty()) {
+        if (list.empty()) {
+            engine::log::error("the build list is empty: there is no entry scene");
+            return false;
+        }
+        name = list.front();
+    }
+    std::unique_ptr<engine::Scene> built = content_->buildScene(name, runtime_->settings().buildIndexOf(name));
+    if (!built) return false;
+    runtime_->addScene(std::move(built));
+    return true;
+}
+
+std::string GameSession::report() const {
+    using Orbin::WindowsManager::WindowManager;
+    nlohmann::ordered_json r;
+    engine::Time& t = runtime_->time();
+    r["frames"] = t.frameCount();
+    r["realSeconds"] = t.unscaledTime();
+    r["scaledSeconds"] = t.time();
+    r["timeScale"] = t.timeScale();
+    r["savedLevel"] = Orbin::PlayerStats::PlayerStatistics::Level();
+    r["activeScene"] = runtime_->scenes().empty() ? "" : runtime_->scenes().back()->name();
+    nlohmann::ordered_json windows = nlohmann::ordered_json::object();
+    if (WindowManager* wm = WindowManager::Instance()) {
+        for (const auto& w : wm->_windows) {
+            if (!w) continue;
+            windows[std::string(Orbin::WindowsManager::name(w->window))] = std::string(Orbin::WindowsManager::name(w->state));
+        }
+    }
+    r["windows"] = windows;
+    nlohmann::ordered_json level = nullptr;
+    if (LevelBuilder* b = LevelBuilder::Instance()) {
+        if (auto* lc = b->Level()) {
+            level = nlohmann::ordered_json::object();
+            level["scene"] = lc->object().scene() ? lc->object().scene()->name() : "";
+            level["characterRegistered"] = lc->GetCharacter() != nullptr;
+            level["cartPosition"] = lc->cart ? lc->cart->position : 0.0f;
+        }
+    }
+    r["level"] = level;
+    return r.dump(2);
+}
+
+}  // namespace tarvex_app

@@ -1,0 +1,55 @@
+#pragma once
+// One run of the game, headless: the saved-data store and analytics client in the data dir,
+// the content library, the engine runtime with the game's types, and the headless backend.
+// The app and the scenario tests both run the game through it.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/platform/HeadlessBackend.h"
+#include "engine/scene/Runtime.h"
+#include "engine/services/AnalyticsClient.h"
+#include "engine/services/KeyValueStore.h"
+
+namespace tarvex_app {
+
+class GameSession {
+public:
+    struct Config {
+        std::filesystem::path contentDir;  ///< content/
+        std::filesystem::path dataDir;     ///< saved progress and analytics
+        std::uint64_t seed = 1;            ///< random seed
+    };
+
+    /// Throws std::runtime_error when the project settings cannot be read.
+    explicit GameSession(const Config& config);
+    ~GameSession();
+
+    /// Loads the entry scene (or the named one) at once; false when it cannot be built.
+    bool start(std::string_view scene = {});
+
+    engine::Runtime& runtime() { return *runtime_; }
+    engine::HeadlessBackend& backend() { return *backend_; }
+    engine::ContentLibrary& content() { return *content_; }
+    engine::KeyValueStore& store() { return *store_; }
+
+    /// The summary a run writes with --report: frames, clocks, saved level, scene, windows.
+    std::string report() const;
+
+    static constexpr const char* kStoreFile = "store.json";        ///< in the data dir
+    static constexpr const char* kAnalyticsFile = "analytics.ndjson";  ///< in the data dir
+
+private:
+    // Declared in the order they must outlive each other: the runtime goes first.
+    std::unique_ptr<engine::KeyValueStore> store_;         ///< saved progress
+    std::unique_ptr<engine::AnalyticsClient> analytics_;   ///< level events
+    std::unique_ptr<engine::ContentLibrary> content_;      ///< content/
+    std::unique_ptr<engine::Runtime> runtime_;             ///< the engine
+    std::unique_ptr<engine::HeadlessBackend> backend_;     ///< frames and scripted input
+};
+
+}  // namespace tarvex_app

@@ -1,0 +1,1 @@
+set(PathBench_LIBS engine_math engine_path_math)

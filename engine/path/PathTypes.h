@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+/// Registers the path components with the content registry.
+void registerPathTypes();
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Runs the engine without a window: fixed 1/60 s frames as fast as the machine goes, pointer
+// events from a script, no drawing. A run is the same every time for the same seed and script.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/PointerScript.h"
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+
+class HeadlessBackend {
+public:
+    explicit HeadlessBackend(Runtime& runtime, int framesPerSecond = 60);
+
+    void setScript(std::vector<TimedPointerEvent> events);
+    /// One frame: hands the events due by the frame's end to the input phase, then runs it.
+    void step();
+    void runFrames(std::int64_t frames);
+    /// Real seconds elapsed in the frames run so far.
+    double elapsed() const { return static_cast<double>(frames_) / fps_; }
+    std::int64_t frames() const { return frames_; }
+
+private:
+    Runtime& runtime_;                         ///< what runs
+    int fps_;                                  ///< frames per simulated real second
+    std::vector<TimedPointerEvent> script_;    ///< in time order
+    std::size_t next_ = 0;                     ///< first event not yet delivered
+    std::int64_t frames_ = 0;                  ///< frames run
+};
+
+}  // namespace engine

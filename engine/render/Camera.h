@@ -1,0 +1,42 @@
+#pragma once
+// A camera: vertical field of view, aspect from the screen, clip planes, and the conversions
+// between screen pixels (origin bottom left) and the world. It looks along its transform's +Z.
+
+#include "engine/math/Mat4.h"
+#include "engine/math/Ray.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;     ///< vertical, degrees
+    float nearClipPlane = 0.3f;    ///< metres
+    float farClipPlane = 1000.0f;  ///< metres
+
+    static void describe(Fields<Camera>& f) {
+        f.add("fieldOfView", &Camera::fieldOfView);
+        f.add("nearClipPlane", &Camera::nearClipPlane);
+        f.add("farClipPlane", &Camera::farClipPlane);
+    }
+
+    /// Screen width over height.
+    float aspect() const;
+    /// From the point on the near plane under the pixel, away from the camera.
+    Ray screenPointToRay(const Vec2& pixel) const;
+    /// The world point under the pixel at `depth` metres in front of the camera (z of the input).
+    Vec3 screenToWorldPoint(const Vec3& pixelAndDepth) const;
+    /// Pixel position and depth of a world point (depth ≤ 0: behind the camera).
+    Vec3 worldToScreenPoint(const Vec3& world) const;
+    Mat4 projection() const;
+    Mat4 view() const;
+
+private:
+    /// The camera-space direction (z = 1) under a pixel.
+    Vec3 viewDirection(const Vec2& pixel) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// A module's slots in the engine frame (physics, UI, animation, drawing register one each).
+
+#include <vector>
+
+#include "engine/scene/PointerEvent.h"
+
+namespace engine {
+
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    /// Inside each physics step, after the components' physicsStep(): simulate, then deliver the
+    /// step's contact and trigger notifications.
+    virtual void simulatePhysics(float /*step*/) {}
+    /// The input phase: the pointer events that arrived since the last frame, in order.
+    virtual void processInput(const std::vector<PointerEvent>& /*events*/) {}
+    /// The animation pass, after afterUpdate().
+    virtual void animate(float /*scaledDelta*/) {}
+    /// Visibility and drawing (a headless run computes visibility only).
+    virtual void render() {}
+};
+
+}  // namespace engine

@@ -1,0 +1,350 @@
+#include "engine/scene/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene/Clone.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace engine {
+namespace {
+Runtime* g_current = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 100;
+}  // namespace
+
+Runtime::Runtime(ProjectSettings settings) : settings_(std::move(settings)) {
+    if (g_current) throw std::logic_error("only one engine runtime may exist at a time");
+    g_current = this;
+    Time::setCurrent(&time_);
+    time_.setFixedDeltaTime(settings_.fixedStep);
+    kept_ = std::make_unique<Scene>("KeptAcrossLoads", -1);
+}
+
+Runtime::~Runtime() {
+    shuttingDown_ = true;
+    for (auto& s : scenes_) {
+        for (auto& r : s->roots()) tearDown(*r);
+    }
+    for (auto& r : kept_->roots()) tearDown(*r);
+    scenes_.clear();
+    kept_.reset();
+    Time::setCurrent(nullptr);
+    g_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) throw std::logic_error("no engine runtime is running");
+    return *g_current;
+}
+
+Runtime* Runtime::currentOrNull() { return g_current; }
+
+// ---- scenes ----
+
+void Runtime::loadScene(std::string_view name) {
+    const int index = settings_.buildIndexOf(name);
+    if (index < 0) {
+        log::error("cannot load scene \"" + std::string(name) + "\": it is not in the build list");
+        return;
+    }
+    pendingLoads_.push_back({std::string(name), index});
+}
+
+void Runtime::loadScene(int buildIndex) {
+    if (buildIndex < 0 || static_cast<std::size_t>(buildIndex) >= settings_.buildList.size()) {
+        log::error("cannot load scene with build index " + std::to_string(buildIndex) + ": the build list has " +
+                   std::to_string(settings_.buildList.size()) + " scenes");
+        return;
+    }
+    pendingLoads_.push_back({settings_.buildList[static_cast<std::size_t>(buildIndex)], buildIndex});
+}
+
+Scene& Runtime::activeScene() {
+    if (scenes_.empty()) scenes_.push_back(std::make_unique<Scene>("Untitled", -1));
+    return *scenes_.back();
+}
+
+void Runtime::keepAcrossLoads(SceneObject& object) {
+    SceneObject& root = object.transform().root().object();
+    Scene* from = root.scene();
+    if (!from || from == kept_.get()) return;
+    if (auto owned = from->release(root)) kept_->adopt(std::move(owned));
+}
+
+Scene& Runtime::addScene(std::unique_ptr<Scene> scene) {
+    Scene& s = *scene;
+    scenes_.push_back(std::move(scene));
+    for (auto& r : s.roots()) bringToLife(*r);
+    return s;
+}
+
+SceneObject* Runtime::findObject(std::string_view path) const {
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
+        if (SceneObject* o = (*it)->find(path)) return o;
+    }
+    return kept_->find(path);
+}
+
+void Runtime::finishLoad(const Pending& load) {
+    if (!source_) {
+        log::error("cannot load scene \"" + load.name + "\": no scene source is set");
+        return;
+    }
+    std::unique_ptr<Scene> scene = source_->buildScene(load.name, load.buildIndex);
+    if (!scene) {
+        log::error("scene \"" + load.name + "\" was not loaded");
+        return;
+    }
+    // Single mode: everything not kept goes first, with its destruction hooks.
+    std::vector<std::unique_ptr<Scene>> old;
+    old.swap(scenes_);
+    for (auto& s : old) {
+        for (auto& r : s->roots()) tearDown(*r);
+    }
+    old.clear();
+    Scene& s = *scene;
+    scenes_.push_back(std::move(scene));
+    for (auto& r : s.roots()) bringToLife(*r);
+    sceneLoaded.raise(s);
+}
+
+// ---- objects ----
+
+SceneObject& Runtime::createObject(std::string name, Transform* parent) {
+    auto obj = std::make_unique<SceneObject>(std::move(name));
+    SceneObject& o = *obj;
+    activeScene().adopt(std::move(obj));
+    if (parent) o.transform().setParent(parent, false);
+    bringToLife(o);
+    return o;
+}
+
+SceneObject& Runtime::instantiate(const SceneObject& original, Transform* parent) {
+    CloneMap map;
+    return instantiateInto(original, parent, nullptr, map);
+}
+
+SceneObject& Runtime::instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation, Transform* parent) {
+    CloneMap map;
+    return instantiateInto(original, parent, &position, map, &rotation);
+}
+
+SceneObject& Runtime::instantiateInto(const SceneObject& original, Transform* parent, const Vec3* worldPosition,
+                                      CloneMap& map, const Quat* worldRotation) {
+    std::unique_ptr<SceneObject> copy = cloneHierarchy(original, map);
+    SceneObject& root = *copy;
+    if (parent && parent->object().scene()) {
+        parent->object().scene()->adopt(std::move(copy));
+        root.transform().setParent(parent, false);
+    } else {
+        activeScene().adopt(std::move(copy));
+        if (!worldPosition) {
+            root.transform().setPosition(original.transform().position());
+            root.transform().setRotation(original.transform().rotation());
+        }
+    }
+    if (worldPosition) root.transform().setPosition(*worldPosition);
+    if (worldRotation) root.transform().setRotation(*worldRotation);
+    bringToLife(root);
+    return root;
+}
+
+void Runtime::destroy(SceneObject& object) {
+    if (object.isDoomed()) return;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->doomed_ = true;
+        for (auto& c : o->children()) stack.push_back(c.get());
+    }
+    destroyQueue_.push_back(object.liveness());
+}
+
+void Runtime::destroy(Component& component) {
+    if (component.isDoomed()) return;
+    component.doomed_ = true;
+    destroyQueue_.push_back(component.liveness());
+}
+
+// ---- coming to life and leaving ----
+
+void Runtime::awaken(Component& c) {
+    if (!c.awake_) {
+        c.awake_ = true;
+        live_.push_back(&c);
+        pendingStart_.push_back(&c);
+        callHook(c, "created", [&] { c.created(); });
+    }
+    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy() && !c.isDoomed()) {
+        c.live_ = true;
+        callHook(c, "enabled", [&] { c.enabled(); });
+    }
+}
+
+void Runtime::bringToLife(SceneObject& object) {
+    object.setDormantRecursive(false);
+    activationChanged(object);
+}
+
+void Runtime::activationChanged(SceneObject& object) {
+    if (object.isDormant() || !object.scene() || shuttingDown_) return;
+    // Depth first, file order; hooks may change the tree, so walk by handles.
+    std::vector<Liveness> order;
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o->liveness());
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+    }
+    for (const Liveness& l : order) {
+        auto* o = static_cast<SceneObject*>(l.get());
+        if (!o) continue;
+        std::vector<Liveness> comps;
+        for (auto& c : o->components()) comps.push_back(c->liveness());
+        for (const Liveness& cl : comps) {
+            auto* c = static_cast<Component*>(cl.get());
+            if (!c) continue;
+            if (o->activeInHierarchy()) {
+                awaken(*c);
+            } else if (c->live_) {
+                c->live_ = false;
+                callHook(*c, "disabled", [&] { c->disabled(); });
+            }
+        }
+    }
+}
+
+void Runtime::enabledChanged(Component& c) {
+    if (!c.object_ || c.object_->isDormant() || !c.object_->scene() || shuttingDown_ || !c.object_->activeInHierarchy()) return;
+    if (!c.enabled_ && c.live_) {
+        c.live_ = false;
+        callHook(c, "disabled", [&] { c.disabled(); });
+    } else {
+        awaken(c);
+    }
+}
+
+void Runtime::forget(Component& c) {
+    auto it = std::find(live_.begin(), live_.end(), &c);
+    if (it != live_.end()) *it = nullptr;
+    std::erase(pendingStart_, &c);
+    routines_.stopOwnedBy(c);
+}
+
+void Runtime::tearDown(Component& c) {
+    if (c.live_) {
+        c.live_ = false;
+        callHook(c, "disabled", [&] { c.disabled(); });
+    }
+    if (c.awake_) callHook(c, "destroying", [&] { c.destroying(); });
+    c.awake_ = false;
+    forget(c);
+}
+
+void Runtime::tearDown(SceneObject& object) {
+    object.doomed_ = true;
+    std::vector<Liveness> comps;
+    for (auto& c : object.components()) comps.push_back(c->liveness());
+    for (const Liveness& l : comps) {
+        if (auto* c = static_cast<Component*>(l.get())) tearDown(*c);
+    }
+    for (auto& child : object.children()) tearDown(*child);
+    routines_.stopOwnedBy(object);
+}
+
+void Runtime::deleteObject(SceneObject& object) {
+    if (SceneObject* p = object.parent()) {
+        auto& kids = p->children_;
+        auto it = std::find_if(kids.begin(), kids.end(), [&](const auto& k) { return k.get() == &object; });
+        if (it != kids.end()) kids.erase(it);
+    } else if (Scene* s = object.scene()) {
+        s->release(object);  // the returned owner deletes it here
+    }
+}
+
+// ---- the frame ----
+
+void Runtime::runStarts() {
+    for (std::size_t i = 0; i < pendingStart_.size();) {
+        Component* c = pendingStart_[i];
+        if (!c->isActiveAndEnabled() || c->isDoomed()) {
+            ++i;
+            continue;
+        }
+        pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
+        c->started_ = true;
+        callHook(*c, "started", [&] { c->started(); });
+    }
+}
+
+template <void (Component::*Hook)()>
+void Runtime::runPass(const char* hook) {
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = live_[i];
+        if (!c || !c->started_ || !c->live_ || c->isDoomed()) continue;
+        callHook(*c, hook, [&] { (c->*Hook)(); });
+    }
+}
+
+void Runtime::frame(float realDelta) {
+    time_.beginFrame(realDelta);
+
+    physicsTime_ += time_.deltaTime();
+    const double step = time_.fixedDeltaTime();
+    int steps = 0;
+    while (physicsTime_ + 1e-9 >= step && steps < kMaxPhysicsStepsPerFrame) {
+        physicsTime_ -= step;
+        ++steps;
+        time_.setInPhysicsStep(true);
+        runStarts();
+        runPass<&Component::physicsStep>("physicsStep");
+        for (FrameSystem* s : systems_) s->simulatePhysics(static_cast<float>(step));
+        routines_.resumePhysicsWaits();
+        time_.setInPhysicsStep(false);
+    }
+    if (steps == kMaxPhysicsStepsPerFrame) physicsTime_ = 0.0;
+
+    std::vector<PointerEvent> events;
+    events.swap(pointerQueue_);
+    for (FrameSystem* s : systems_) s->processInput(events);
+
+    runStarts();
+    runPass<&Component::update>("update");
+    routines_.resumeFrameWaits();
+    runPass<&Component::afterUpdate>("afterUpdate");
+    for (FrameSystem* s : systems_) s->animate(time_.deltaTime());
+    for (FrameSystem* s : systems_) s->render();
+
+    endOfFrame();
+    time_.endFrame();
+}
+
+void Runtime::endOfFrame() {
+    std::vector<Liveness> queue;
+    queue.swap(destroyQueue_);
+    for (const Liveness& l : queue) {
+        Tracked* t = l.get();
+        if (!t) continue;
+        if (auto* o = dynamic_cast<SceneObject*>(t)) {
+            tearDown(*o);
+            deleteObject(*o);
+        } else if (auto* c = dynamic_cast<Component*>(t)) {
+            tearDown(*c);
+            auto& list = c->object_->components_;
+            auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+    }
+    std::erase(live_, nullptr);
+
+    std::vector<Pending> loads;
+    loads.swap(pendingLoads_);
+    for (const Pending& p : loads) finishLoad(p);
+}
+
+void Runtime::removeSystem(FrameSystem& system) { std::erase(systems_, &system); }
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#pragma once
+// The running engine: scenes, the component lists, the frame loop.
+//
+// One engine frame, in this order:
+//  1. Time: the real delta is clamped to 1/3 s, then scaled by the time scale.
+//  2. Physics steps of the fixed length for the scaled time built up; each step runs pending
+//     started(), physicsStep() of the components, the physics system (simulation, then contact
+//     and trigger notifications), then routines waiting for a physics step.
+//  3. Input: pointer events go to the input systems (the UI event system).
+//  4. Pending started(), then update().
+//  5. Routines waiting for a frame or for seconds.
+//  6. afterUpdate().
+//  7. The animation pass.
+//  8. Visibility and drawing.
+//  9. End of frame: deferred destruction, then a finished scene load replaces the loaded scenes
+//     and raises sceneLoaded.
+// Components that come to life during a pass join the lists from the next pass.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/scene/CloneMap.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/scene/ProjectSettings.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneSource.h"
+#include "engine/time/Time.h"
+
+namespace engine {
+
+class Runtime {
+public:
+    explicit Runtime(ProjectSettings settings = {});
+    /// Shuts down: every live component gets disabled() and destroying().
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The one running engine; throws when none exists.
+    static Runtime& current();
+    static Runtime* currentOrNull();
+
+    Time& time() { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+    const ProjectSettings& settings() const { return settings_; }
+
+    // Scenes.
+    void setSceneSource(SceneSource* source) { source_ = source; }
+    /// Requests an asynchronous single-mode load: it completes at the end of a frame, never
+    /// inside this call; an unknown name logs an error and nothing else happens.
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    bool isLoading() const { return !pendingLoads_.empty(); }
+    /// The scene runtime-created parentless objects go to: the most recently loaded one.
+    Scene& activeScene();
+    /// The scene of objects kept across loads.
+    Scene& keptScene() { return *kept_; }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    /// Keeps the object's root, and so everything below it, across single-mode loads.
+    void keepAcrossLoads(SceneObject& object);
+    /// Raised after a load has replaced the scenes; the new objects are alive, not yet started.
+    Event<Scene&> sceneLoaded;
+    /// Adds an already built scene now and brings its objects to life (tools and tests).
+    Scene& addScene(std::unique_ptr<Scene> scene);
+    /// A root object by name in any loaded or kept scene, or null.
+    SceneObject* findObject(std::string_view path) const;
+
+    // Objects.
+    /// A new empty object, alive at once, under `parent` or a root of the active scene.
+    SceneObject& createObject(std::string name, Transform* parent = nullptr);
+    /// Copies a hierarchy (an object of a scene, or a template's prototype). References inside
+    /// the copied tree point to the copies; created() of the copy runs inside this call. The
+    /// copy keeps the original's local placement under `parent` (or its world pose as a root).
+    SceneObject& instantiate(const SceneObject& original, Transform* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, const Vec3& position, const Quat& rotation,
+                             Transform* parent = nullptr);
+    /// Copies the component's object and returns the copy's matching component.
+    template <class T>
+    T& instantiate(const T& component, Transform* parent) {
+        CloneMap map;
+        (void)instantiateInto(component.object(), parent, nullptr, map);
+        return *map.remap(const_cast<T*>(&component));
+    }
+    /// Marks for removal at the end of the frame (with everything below it).
+    void destroy(SceneObject& object);
+    void destroy(Component& component);
+
+    // Frame.
+    void frame(float realDelta);
+    void addSystem(FrameSystem& system) { systems_.push_back(&system); }
+    void removeSystem(FrameSystem& system);
+    /// Handed to the input systems in the next input phase.
+    void queuePointer(const PointerEvent& event) { pointerQueue_.push_back(event); }
+
+    // Used by SceneObject and Component.
+    void bringToLife(SceneObject& object);
+    void activationChanged(SceneObject& object);
+    void enabledChanged(Component& component);
+    void forget(Component& component);
+    /// Calls one hook, logging what it throws with the object, component and hook.
+    template <class F>
+    void callHook(Component& c, const char* hook, F&& f);
+
+private:
+    struct Pending {
+        std::string name;  ///< scene to load
+        int buildIndex;    ///< its place in the build list
+    };
+
+    void runStarts();
+    template <void (Component::*Hook)()>
+    void runPass(const char* hook);
+    void endOfFrame();
+    void finishLoad(const Pending& load);
+    /// disabled() and destroying() below and including `object`.
+    void tearDown(SceneObject& object);
+    void tearDown(Component& component);
+    void deleteObject(SceneObject& object);
+    void awaken(Component& c);
+    SceneObject& instantiateInto(const SceneObject& original, Transform* parent, const Vec3* worldPose, CloneMap& map,
+                                 const Quat* worldRotation = nullptr);
+
+    ProjectSettings settings_;                    ///< from content/project.json
+    Time time_;                                   ///< this engine's clocks
+    RoutineScheduler routines_{time_};            ///< suspended routines
+    SceneSource* source_ = nullptr;               ///< builds scenes for loads
+    std::unique_ptr<Scene> kept_;                 ///< objects kept across loads
+    std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the last one active
+    std::vector<Pending> pendingLoads_;           ///< in request order
+    std::vector<Component*> live_;                ///< alive components in order of coming to life
+    std::vector<Component*> pendingStart_;        ///< alive, started() not yet run
+    std::vector<Liveness> destroyQueue_;          ///< objects and components to remove
+    std::vector<FrameSystem*> systems_;           ///< module slots
+    std::vector<PointerEvent> pointerQueue_;      ///< for the next input phase
+    double physicsTime_ = 0.0;                    ///< scaled time not yet stepped
+    bool shuttingDown_ = false;                   ///< in the destructor
+};
+
+template <class F>
+void Runtime::callHook(Component& c, const char* hook, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log::error(c.displayName() + " " + hook + "(): " + e.what());
+    } catch (...) {
+        log::error(c.displayName() + " " + hook + "(): unknown exception");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The player's saved strings (progress, settings), kept in one JSON file in the game's data folder.
+//
+// Every change is written through at once, and atomically: the whole record goes to a temporary
+// file beside the real one, is synced, and is renamed over it. A crash or power cut leaves the old
+// record or the new one, never a mix. A failing write is logged and the game goes on with the
+// value in memory; the next change tries again with everything. A damaged record is never
+// deleted or overwritten: it is renamed to "<name>.damaged-<UTC time>" and the store starts empty.
+// Main thread only.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    /// Loads the record at `file` when there is one; a missing file is a first run.
+    explicit KeyValueStore(std::filesystem::path file);
+    /// Stops being current() if it was.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    /// The stored string, or "" when the key is missing.
+    std::string getString(std::string_view key) const;
+    bool hasKey(std::string_view key) const;
+    /// Visible at once; written to disk before returning (creating the data folder if needed).
+    void setString(std::string_view key, std::string_view value);
+    void deleteKey(std::string_view key);
+
+    const std::filesystem::path& file() const { return file_; }
+
+    /// The store game code reads and writes; nullptr until the app (or a test) sets one.
+    static KeyValueStore* current();
+    static void setCurrent(KeyValueStore* store);
+
+private:
+    void load();
+    /// Moves an unusable record out of the way under a name nothing else uses.
+    void keepAside(const std::string& problem);
+    void save();
+
+    std::filesystem::path file_;                               ///< the record on disk
+    std::filesystem::path tempFile_;                           ///< where a new record is written before the rename
+    std::map<std::string, std::string, std::less<>> values_;  ///< the record as the game sees it
+    bool diskMatchesMemory_ = true;                            ///< false after a failed write
+    bool mayReplaceFile_ = true;  ///< false while a record we could not read is still in place
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The Debian packages the build and the tests need, installed when missing.
+# Sourced by ./play and ./test; both call ensure_deps before building.
+set -euo pipefail
+
+TARVEX_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  nlohmann-json3-dev libglm-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing_packages() {
+  local p
+  for p in "${TARVEX_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      printf '%s\n' "$p"
+    fi
+  done
+}
+
+ensure_deps() {
+  local missing
+  missing=$(missing_packages | tr '\n' ' ')
+  [ -z "${missing// /}" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing missing packages: $missing" >&2
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install $missing" >&2
+    exit 1
+  fi
+}

@@ -1,0 +1,16 @@
+#include "src/game/LevelBuilder.h"
+
+#include "engine/scene/Runtime.h"
+#include "src/game/Require.h"
+#include "src/level/LevelController.h"
+
+void LevelBuilder::BuildLevel(const Orbin::Core::Levels::LevelsSetting* levelSettings) {
+    onLevelLoad.raise();
+    const auto& setting = Tarvex::require(levelSettings, "the level settings passed to BuildLevel");
+    engine::Runtime::current().loadScene(setting.SceneName());
+}
+
+void LevelBuilder::RegisterLevel(LevelController& level) {
+    level_.reset(&level);
+    onLevelSpawn.raise(level);
+}

@@ -1,0 +1,43 @@
+#include "src/game/PlayerStatistics.h"
+
+#include "src/game/SaveUtil.h"
+
+namespace Orbin::PlayerStats {
+namespace {
+const std::string kKey = "PlayerData";
+}
+
+PlayerStatistics::Data PlayerStatistics::data{};
+bool PlayerStatistics::loaded = false;
+
+void PlayerStatistics::EnsureLoaded() {
+    if (!loaded) Reload();
+}
+
+void PlayerStatistics::Reload() {
+    loaded = true;
+    std::optional<Data> saved = SaveUtil<Data>::GetObjectValue(kKey);
+    if (saved && saved->level < 0) {
+        SaveUtil<Data>::KeepAside(kKey, engine::toJsonText(*saved), "negative level");
+        saved.reset();
+    }
+    data = saved ? *saved : Data{};
+    SaveUtil<Data>::SetObjectValue(kKey, data);
+}
+
+int PlayerStatistics::Level() {
+    EnsureLoaded();
+    return data.level;
+}
+
+void PlayerStatistics::UpLevel() {
+    EnsureLoaded();
+    SetLevel(data.level + 1);
+}
+
+void PlayerStatistics::SetLevel(int level) {
+    data.level = level;
+    SaveUtil<Data>::SetObjectValue(kKey, data);
+}
+
+}  // namespace Orbin::PlayerStats

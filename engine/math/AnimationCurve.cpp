@@ -28,8 +28,9 @@ AnimationCurve AnimationCurve::constant(float t0, float t1, float value) {
 }
 
 int AnimationCurve::addKey(const Keyframe& key) {
-    const auto at = std::upper_bound(keys_.begin(), keys_.end(), key, earlier);
-    return static_cast<int>(keys_.insert(at, key) - keys_.begin());
+    const auto index = std::upper_bound(keys_.begin(), keys_.end(), key, earlier) - keys_.begin();
+    keys_.insert(keys_.begin() + index, key);
+    return static_cast<int>(index);
 }
 
 float AnimationCurve::evaluate(float t) const {

@@ -1,0 +1,107 @@
+// The wait a player sees between the entry scene and a playable level: the main scene and the
+// first level scene loaded from the real content, the way the game does it, up to the moment
+// the level controller has registered with the LevelBuilder.
+//
+// Goal: at most 20 ms, frames included.
+//
+// What the path holds, in order: the main scene is requested and built at the end of the first
+// frame; GameManager starts in the next frame and waits one more frame before it asks for the
+// level; the level scene is built at the end of that frame and its controller registers in
+// created(). Building the session (store, analytics, content library, runtime) and the entry
+// scene happen before the clock starts.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "app/GameSession.h"
+#include "engine/core/Log.h"
+#include "src/game/LevelBuilder.h"
+
+namespace {
+
+constexpr int kMainSceneIndex = 1;  ///< place of the main scene in the build list
+constexpr int kMaxFrames = 600;     ///< ten seconds of game time: the level never came up
+
+/// A fresh, empty data folder for one session's saved progress and analytics; removed with it.
+class TempDataDir {
+public:
+    TempDataDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-loadbench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDataDir() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+
+    /// Empty when the folder could not be made.
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;  ///< the folder, or empty
+};
+
+bool levelRegistered() {
+    LevelBuilder* builder = LevelBuilder::Instance();
+    return builder && builder->Level();
+}
+
+void BM_LoadMainSceneAndLevel(benchmark::State& state) {
+    std::int64_t totalFrames = 0;
+    for (auto _ : state) {
+        TempDataDir dataDir;
+        if (dataDir.path().empty()) {
+            state.SkipWithError("cannot make a temporary data folder");
+            return;
+        }
+        // A new session per iteration: GameSession reloads the player's statistics from the
+        // fresh store, so every run starts at the first level.
+        std::optional<tarvex_app::GameSession> session;
+        try {
+            session.emplace(tarvex_app::GameSession::Config{TARVEX_CONTENT_DIR, dataDir.path(), 1});
+        } catch (const std::exception& e) {
+            state.SkipWithError((std::string("cannot start a game session: ") + e.what()).c_str());
+            return;
+        }
+        if (!session->start()) {
+            state.SkipWithError("the entry scene could not be built");
+            return;
+        }
+        if (levelRegistered()) {
+            state.SkipWithError("a level controller is registered before the main scene was asked for");
+            return;
+        }
+
+        const auto begin = std::chrono::steady_clock::now();
+        session->runtime().loadScene(kMainSceneIndex);
+        int frames = 0;
+        while (!levelRegistered() && frames < kMaxFrames) {
+            session->backend().step();
+            ++frames;
+        }
+        const auto end = std::chrono::steady_clock::now();
+
+        if (!levelRegistered()) {
+            state.SkipWithError(("no level controller registered within " + std::to_string(kMaxFrames) + " frames").c_str());
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        totalFrames += frames;
+    }
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(totalFrames), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LoadMainSceneAndLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+// A mesh: vertex streams and one triangle list per submesh, kept on the CPU and uploaded to the
+// graphics device on request. Shared by reference (std::shared_ptr<Mesh>); a copy is a full copy
+// (streams, submeshes, skin data).
+//
+// As content, a mesh is a data asset {"type": "Mesh", "vertices": [[x,y,z],...], "normals": ...,
+// "colors": ..., "uv": ..., "submeshes": [[i, j, k, ...], ...]}.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
+#include "engine/render/Bounds.h"
+#include "engine/scene/DataAsset.h"
+#include "engine/scene/Fields.h"
+
+namespace engine {
+
+/// Up to four bones per vertex.
+struct BoneWeight {
+    int bone[4] = {0, 0, 0, 0};             ///< indices into the renderer's bones
+    float weight[4] = {1.0f, 0.0f, 0.0f, 0.0f};  ///< summing to 1
+};
+
+class Mesh : public DataAsset {
+public:
+    std::string name;                              ///< shown in the log and stats
+    std::vector<Vec3> vertices;                    ///< positions
+    std::vector<Vec3> normals;                     ///< per vertex, or empty
+    std::vector<Color> colors;                     ///< vertex colours, or empty
+    std::vector<Vec2> uv;                          ///< texture-coordinate set 0, or empty
+    std::vector<Vec4> uv2;                         ///< texture-coordinate set 2 (four components), or empty
+    std::vector<std::vector<std::uint32_t>> submeshes;  ///< triangle index lists
+    std::vector<BoneWeight> boneWeights;           ///< per vertex for skinned meshes, or empty
+    std::vector<Mat4> bindPoses;                   ///< per bone, for skinned meshes
+
+    static void describe(Fields<Mesh>& f);
+
+    int vertexCount() const { return static_cast<int>(vertices.size()); }
+    int subMeshCount() const { return static_cast<int>(submeshes.size()); }
+    const std::vector<std::uint32_t>& triangles(int submesh) const { return submeshes.at(static_cast<std::size_t>(submesh)); }
+
+    /// A full copy, not yet uploaded.
+    std::shared_ptr<Mesh> copy() const;
+    /// Recomputes the bounds and marks the device copy stale; the CPU data stays readable.
+    void upload();
+    /// Bumped by upload(): the renderer refreshes its device buffers when it changes.
+    std::uint64_t version() const { return version_; }
+    const Bounds& bounds() const { return bounds_; }
+    /// Fills normals from the triangles (smooth).
+    void recalculateNormals();
+
+    void loaded() override { upload(); }
+
+private:
+    std::uint64_t version_ = 0;  ///< device copy generation
+    Bounds bounds_;              ///< local bounds at the last upload
+};
+
+}  // namespace engine

@@ -107,10 +107,11 @@ private:
         }
         if (auto it = j.find("layer"); it != j.end()) {
             JsonFieldReader r(*it, ctx_, ptr + "/layer");
-            const int layer = it->is_string() ? ctx_.library.settings().layerIndex(it->get<std::string>())
-                              : it->is_number_integer() ? it->get<int>() : -1;
+            // Read wide so that a huge number cannot wrap into a valid layer.
+            const std::int64_t layer = it->is_string() ? ctx_.library.settings().layerIndex(it->get<std::string>())
+                                       : it->is_number_integer() ? it->get<std::int64_t>() : -1;
             if (layer < 0 || layer > 31) r.fail("expects one of the project's layer names");
-            obj.setLayer(layer);
+            obj.setLayer(static_cast<int>(layer));
         }
         if (auto it = j.find("active"); it != j.end()) {
             JsonFieldReader r(*it, ctx_, ptr + "/active");

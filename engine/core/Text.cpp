@@ -1,5 +1,6 @@
 #include "engine/core/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,17 +14,18 @@ std::string formatFloat(float value, char decimalSeparator) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     char buf[48];
-    for (int digits = 1; digits <= 7; ++digits) {
+    int digits = 1;
+    for (;; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
         if (std::strtof(buf, nullptr) == value || digits == 7) break;
     }
     std::string out(buf);
-    // Plain notation for the magnitudes a player sees; %g switches to exponents early.
-    if (out.find('e') != std::string::npos && std::fabs(value) < 1e7f && std::fabs(value) >= 1e-5f) {
-        std::snprintf(buf, sizeof buf, "%.7f", static_cast<double>(value));
+    // Plain notation for the magnitudes a player sees; %g switches to exponents early. The same
+    // significant digits need as many decimals as the exponent moves them right.
+    if (const auto e = out.find('e'); e != std::string::npos && std::fabs(value) < 1e7f && std::fabs(value) >= 1e-5f) {
+        const int exponent = std::atoi(out.c_str() + e + 1);
+        std::snprintf(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exponent), static_cast<double>(value));
         out = buf;
-        while (!out.empty() && out.back() == '0') out.pop_back();
-        if (!out.empty() && out.back() == '.') out.pop_back();
     }
     if (out == "-0") out = "0";
     for (char& c : out) {
@@ -37,7 +39,11 @@ std::optional<std::int32_t> parseInt(std::string_view text) {
     while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
     while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
     if (b == e) return std::nullopt;
-    if (text[b] == '+') ++b;
+    if (text[b] == '+') {
+        ++b;
+        // One sign at most: from_chars would still take a '-' after the '+'.
+        if (b < e && text[b] == '-') return std::nullopt;
+    }
     if (b == e) return std::nullopt;
     std::int64_t v = 0;
     auto [ptr, ec] = std::from_chars(text.data() + b, text.data() + e, v);

@@ -24,7 +24,10 @@ RoutineHandle RoutineScheduler::start(Routine routine, const Tracked& owner) {
 }
 
 void RoutineScheduler::park(Routine::Handle h, const Wait& wait) {
-    Waiting w{h, wait.kind, 0, time_.frameCount()};
+    // A frame wait asked between frames belongs to the frame that just finished, so that the
+    // next frame run resumes it; asked inside a frame, it waits for the one after.
+    const std::int64_t asking = time_.inFrame() ? time_.frameCount() : time_.frameCount() - 1;
+    Waiting w{h, wait.kind, 0, asking};
     if (wait.kind == WaitKind::scaledSeconds) w.due = time_.time() + wait.seconds;
     if (wait.kind == WaitKind::realSeconds) w.due = time_.unscaledTime() + wait.seconds;
     waiting_.push_back(w);

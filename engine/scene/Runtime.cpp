@@ -105,7 +105,14 @@ void Runtime::finishLoad(const Pending& load) {
     Scene& s = *scene;
     scenes_.push_back(std::move(scene));
     for (auto& r : s.roots()) bringToLife(*r);
-    sceneLoaded.raise(s);
+    // Handlers are game code: one that throws is logged like a failing hook, and the frame goes on.
+    try {
+        sceneLoaded.raise(s);
+    } catch (const std::exception& e) {
+        log::error("sceneLoaded handler for scene \"" + load.name + "\": " + e.what());
+    } catch (...) {
+        log::error("sceneLoaded handler for scene \"" + load.name + "\": unknown exception");
+    }
 }
 
 // ---- objects ----
@@ -151,14 +158,16 @@ SceneObject& Runtime::instantiateInto(const SceneObject& original, Transform* pa
 
 void Runtime::destroy(SceneObject& object) {
     if (object.isDoomed()) return;
+    // Each marked descendant is queued too: one moved out from under the object before the end
+    // of the frame still leaves (one that stays goes with the object and is skipped then).
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         o->doomed_ = true;
+        destroyQueue_.push_back(o->liveness());
         for (auto& c : o->children()) stack.push_back(c.get());
     }
-    destroyQueue_.push_back(object.liveness());
 }
 
 void Runtime::destroy(Component& component) {
@@ -170,13 +179,14 @@ void Runtime::destroy(Component& component) {
 // ---- coming to life and leaving ----
 
 void Runtime::awaken(Component& c) {
+    if (c.isDoomed()) return;  // marked for destruction: no more hooks, creation included
     if (!c.awake_) {
         c.awake_ = true;
         live_.push_back(&c);
         pendingStart_.push_back(&c);
         callHook(c, "created", [&] { c.created(); });
     }
-    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy() && !c.isDoomed()) {
+    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy()) {
         c.live_ = true;
         callHook(c, "enabled", [&] { c.enabled(); });
     }

@@ -1,6 +1,7 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -12,7 +13,9 @@ Time& Time::current() { return *g_current; }
 void Time::setCurrent(Time* time) { g_current = time ? time : &g_defaultTime; }
 
 void Time::beginFrame(float realDelta) {
-    unscaledDeltaTime_ = std::clamp(realDelta, 0.0f, maximumDeltaTime_);
+    inFrame_ = true;
+    // Not a number (a broken clock reading) counts as no time, or it would stay in the clocks.
+    unscaledDeltaTime_ = std::isnan(realDelta) ? 0.0f : std::clamp(realDelta, 0.0f, maximumDeltaTime_);
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
     unscaledTime_ += unscaledDeltaTime_;
     time_ += deltaTime_;

@@ -19,13 +19,16 @@ public:
     float unscaledDeltaTime() const { return unscaledDeltaTime_; }
     float fixedDeltaTime() const { return fixedDeltaTime_; }
     float timeScale() const { return timeScale_; }
-    /// Negative values are treated as 0; the value reads back exactly as written otherwise.
-    void setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+    /// Negative values (and not-a-number) are treated as 0; the value reads back exactly as
+    /// written otherwise.
+    void setTimeScale(float scale) { timeScale_ = scale >= 0.0f ? scale : 0.0f; }
     /// Scaled seconds since start, advanced at the start of each frame.
     double time() const { return time_; }
     double unscaledTime() const { return unscaledTime_; }
     std::int64_t frameCount() const { return frameCount_; }
     bool inPhysicsStep() const { return inPhysics_; }
+    /// Between beginFrame() and endFrame(); false between frames (start-up, test code, tools).
+    bool inFrame() const { return inFrame_; }
 
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -39,7 +42,10 @@ public:
     /// Starts a frame with the real time since the last one.
     void beginFrame(float realDelta);
     void setInPhysicsStep(bool inside) { inPhysics_ = inside; }
-    void endFrame() { ++frameCount_; }
+    void endFrame() {
+        ++frameCount_;
+        inFrame_ = false;
+    }
 
 private:
     float deltaTime_ = 0.0f;             ///< scaled delta of this frame
@@ -53,6 +59,7 @@ private:
     int targetFrameRate_ = 60;           ///< honoured by the windowed backend
     int vSyncCount_ = 0;                 ///< 0 = off
     bool inPhysics_ = false;             ///< inside a physics step
+    bool inFrame_ = false;               ///< a frame has begun and not yet ended
 };
 
 }  // namespace engine

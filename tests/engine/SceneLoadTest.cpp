@@ -1,0 +1,101 @@
+// Scene loads: asynchronous, single mode, kept objects, the scene-loaded notification.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ContentTest.h"
+#include "engine/core/Log.h"
+#include "engine/core/MissingReference.h"
+
+namespace enginetest {
+namespace {
+
+class SceneLoadTest : public ContentTest {
+protected:
+    SceneLoadTest() {
+        folder.write("scenes/First.json", R"({"objects": [
+            { "name": "Keeper", "components": [ { "type": "Probe", "label": "keeper" } ] },
+            { "name": "Old", "components": [ { "type": "Probe", "label": "old" } ],
+              "children": [ { "name": "OldChild", "components": [ { "type": "Probe", "label": "oldChild" } ] } ] }
+        ]})");
+        folder.write("scenes/Second.json", R"({"objects": [
+            { "name": "New", "components": [ { "type": "Probe", "label": "new" } ] },
+            { "template": "templates/Crate.json", "name": "Box" }
+        ]})");
+        folder.write("templates/Crate.json", R"({"root": {
+            "name": "Crate", "components": [ { "type": "Probe", "label": "crate" } ] }})");
+        start().sceneLoaded.subscribe([](engine::Scene& s) { hookLog().push_back("sceneLoaded." + s.name()); });
+    }
+    std::vector<std::string> takeLog() { return takeHookLog(); }
+};
+
+TEST_F(SceneLoadTest, LoadCompletesAtTheEndOfAFrameAndReplacesEverythingNotKept) {
+    runtime->loadScene("First");
+    EXPECT_TRUE(runtime->isLoading());
+    EXPECT_EQ(runtime->findObject("Keeper"), nullptr) << "never inside the call";
+    EXPECT_TRUE(hookLog().empty());
+
+    runtime->frame(0.02f);
+    EXPECT_FALSE(runtime->isLoading());
+    EXPECT_EQ(runtime->activeScene().name(), "First");
+    // Alive, then the notification, and started only in the next frame.
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"keeper.created", "keeper.enabled", "old.created", "old.enabled",
+                                                   "oldChild.created", "oldChild.enabled", "sceneLoaded.First"}));
+    runtime->frame(0.02f);
+    EXPECT_EQ(takeLog().front(), "keeper.started");
+
+    runtime->keepAcrossLoads(*runtime->findObject("Keeper"));
+    runtime->loadScene("Second");
+    EXPECT_NE(runtime->findObject("Old"), nullptr);
+    runtime->frame(0.01f);  // no physics step: only update and afterUpdate before the load
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"keeper.update", "old.update", "oldChild.update", "keeper.afterUpdate",
+                                                   "old.afterUpdate", "oldChild.afterUpdate", "old.disabled",
+                                                   "old.destroying", "oldChild.disabled", "oldChild.destroying",
+                                                   "new.created", "new.enabled", "crate.created", "crate.enabled",
+                                                   "sceneLoaded.Second"}));
+    EXPECT_EQ(runtime->findObject("Old"), nullptr);
+    EXPECT_NE(runtime->findObject("Box"), nullptr) << "a template instance takes the name given in the scene";
+    ASSERT_NE(runtime->findObject("Keeper"), nullptr);
+    EXPECT_EQ(runtime->findObject("Keeper")->scene(), &runtime->keptScene());
+
+    runtime->frame(0.005f);  // 0.015 s built up: still no physics step
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"new.started", "crate.started", "keeper.update", "new.update",
+                                                   "crate.update", "keeper.afterUpdate", "new.afterUpdate",
+                                                   "crate.afterUpdate"}));
+}
+
+TEST_F(SceneLoadTest, UnknownSceneLogsAnErrorAndNothingElseHappens) {
+    runtime->loadScene("First");
+    runtime->frame(0.02f);
+    takeLog();
+
+    engine::log::Capture capture;
+    runtime->loadScene("Nowhere");
+    runtime->loadScene(42);
+    EXPECT_TRUE(capture.contains("\"Nowhere\"", engine::log::Level::error));
+    EXPECT_TRUE(capture.contains("build index 42", engine::log::Level::error));
+    EXPECT_FALSE(runtime->isLoading());
+    runtime->frame(0.01f);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"keeper.started", "old.started", "oldChild.started", "keeper.update",
+                                                   "old.update", "oldChild.update", "keeper.afterUpdate",
+                                                   "old.afterUpdate", "oldChild.afterUpdate"}));
+    EXPECT_EQ(runtime->activeScene().name(), "First");
+}
+
+TEST_F(SceneLoadTest, ThrowingSceneLoadedHandlerIsLoggedAndTheFrameGoesOn) {
+    runtime->sceneLoaded.subscribe([](engine::Scene&) { throw engine::MissingReference("the menu is gone"); });
+    runtime->loadScene("First");
+    engine::log::Capture capture;
+    EXPECT_NO_THROW(runtime->frame(0.02f));
+    EXPECT_TRUE(capture.contains("sceneLoaded", engine::log::Level::error));
+    EXPECT_TRUE(capture.contains("the menu is gone", engine::log::Level::error));
+    EXPECT_EQ(runtime->time().frameCount(), 1) << "the frame was finished";
+    EXPECT_NE(runtime->findObject("Keeper"), nullptr);
+    runtime->frame(0.02f);
+    EXPECT_EQ(entriesOf("keeper.update").size(), 1u);
+}
+
+}  // namespace
+}  // namespace enginetest

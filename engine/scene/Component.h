@@ -95,6 +95,8 @@ private:
     bool live_ = false;              ///< enabled() ran last (not disabled())
     bool started_ = false;           ///< started() has run
     bool doomed_ = false;            ///< destroy() was called on this component
+    bool queuedForStart_ = false;    ///< waiting in the runtime's start list
+    std::size_t liveIndex_ = 0;      ///< place in the runtime's component list
 };
 
 }  // namespace engine

@@ -182,12 +182,17 @@ void Runtime::awaken(Component& c) {
     if (c.isDoomed()) return;  // marked for destruction: no more hooks, creation included
     if (!c.awake_) {
         c.awake_ = true;
+        c.liveIndex_ = live_.size();
         live_.push_back(&c);
-        pendingStart_.push_back(&c);
         callHook(c, "created", [&] { c.created(); });
     }
-    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy()) {
+    if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy() && !c.isDoomed()) {
         c.live_ = true;
+        // Only live components wait for their start: inactive ones cost the start pass nothing.
+        if (!c.started_ && !c.queuedForStart_) {
+            c.queuedForStart_ = true;
+            pendingStart_.push_back(&c);
+        }
         callHook(c, "enabled", [&] { c.enabled(); });
     }
 }
@@ -237,9 +242,14 @@ void Runtime::enabledChanged(Component& c) {
 }
 
 void Runtime::forget(Component& c) {
-    auto it = std::find(live_.begin(), live_.end(), &c);
-    if (it != live_.end()) *it = nullptr;
-    std::erase(pendingStart_, &c);
+    if (c.liveIndex_ < live_.size() && live_[c.liveIndex_] == &c) {
+        live_[c.liveIndex_] = nullptr;
+        ++liveHoles_;
+    }
+    if (c.queuedForStart_) {
+        std::replace(pendingStart_.begin(), pendingStart_.end(), &c, static_cast<Component*>(nullptr));
+        c.queuedForStart_ = false;
+    }
     routines_.stopOwnedBy(c);
 }
 
@@ -277,15 +287,18 @@ void Runtime::deleteObject(SceneObject& object) {
 // ---- the frame ----
 
 void Runtime::runStarts() {
-    for (std::size_t i = 0; i < pendingStart_.size();) {
-        Component* c = pendingStart_[i];
-        if (!c->isActiveAndEnabled() || c->isDoomed()) {
-            ++i;
-            continue;
+    // Components that come to life during a start are queued again and start in the next round.
+    while (!pendingStart_.empty()) {
+        startBatch_.swap(pendingStart_);
+        for (Component* c : startBatch_) {
+            if (!c) continue;
+            c->queuedForStart_ = false;
+            // One that went dormant again is queued anew when it next goes live.
+            if (c->started_ || !c->live_ || c->isDoomed()) continue;
+            c->started_ = true;
+            callHook(*c, "started", [&] { c->started(); });
         }
-        pendingStart_.erase(pendingStart_.begin() + static_cast<std::ptrdiff_t>(i));
-        c->started_ = true;
-        callHook(*c, "started", [&] { c->started(); });
+        startBatch_.clear();
     }
 }
 
@@ -348,7 +361,11 @@ void Runtime::endOfFrame() {
             if (it != list.end()) list.erase(it);
         }
     }
-    std::erase(live_, nullptr);
+    if (liveHoles_ > 0) {
+        std::erase(live_, nullptr);
+        for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+        liveHoles_ = 0;
+    }
 
     std::vector<Pending> loads;
     loads.swap(pendingLoads_);

@@ -135,7 +135,9 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the last one active
     std::vector<Pending> pendingLoads_;           ///< in request order
     std::vector<Component*> live_;                ///< alive components in order of coming to life
-    std::vector<Component*> pendingStart_;        ///< alive, started() not yet run
+    std::vector<Component*> pendingStart_;        ///< live, started() not yet run
+    std::vector<Component*> startBatch_;          ///< the round of starts being run
+    std::size_t liveHoles_ = 0;                   ///< null entries in live_ awaiting compaction
     std::vector<Liveness> destroyQueue_;          ///< objects and components to remove
     std::vector<FrameSystem*> systems_;           ///< module slots
     std::vector<PointerEvent> pointerQueue_;      ///< for the next input phase

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/ContentRules.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "src/GameTypes.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     if (argc > 1) dir = argv[1];
     Tarvex::registerGameTypes();
     engine::ContentLibrary library(dir);
+    engine::AudioSystem::setContentRoot(library.root());  // so every sound file is checked too
     auto settings = library.loadProjectSettings();
     if (!settings) return 1;
     library.setSettings(*settings);

@@ -102,7 +102,15 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
             if (!kinds.insert(w->window).second) problems.push_back(at + ": a second window of kind " + std::string(Orbin::WindowsManager::name(w->window)));
         }
     }
+    // The levels are the scenes the catalogue names (the build list may hold demo scenes too).
+    std::set<std::string> levels;
+    if (managers.size() == 1 && managers.front()->_levelsData) {
+        for (const auto& s : managers.front()->_levelsData->_levels) {
+            if (s) levels.insert(s->sceneName);
+        }
+    }
     for (std::size_t i = 2; i < list.size(); ++i) {
+        if (!levels.count(list[i])) continue;
         auto level = library.buildScene(list[i], static_cast<int>(i));
         if (!level) continue;
         auto controllers = all<Tarvex::Runtime::LevelSystem::LevelController>(*level);

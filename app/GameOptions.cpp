@@ -16,7 +16,8 @@ std::filesystem::path defaultDataDir() {
 }  // namespace
 
 std::string gameUsage() {
-    return "usage: tarvex [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
+    return "usage: tarvex [--headless] [--width W] [--height H] [--fullscreen] [--screenshot FILE.png]\n"
+           "              [--mute] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
            "              [--input FILE] [--report FILE] [--seed N] [--scene NAME]\n"
            "              [--log-level debug|info|warning|error]\n";
 }
@@ -38,6 +39,23 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
         };
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--width" || a == "--height") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            auto n = engine::text::parseInt(*v);
+            if (!n || *n < 1 || *n > 16384) {
+                error = a + " needs a whole number of pixels from 1 to 16384, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            (a == "--width" ? o.width : o.height) = static_cast<int>(*n);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--screenshot") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--mute") {
+            o.mute = true;
         } else if (a == "--frames") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -95,6 +113,10 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.headless && o.screenshot) {
+        error = "--screenshot draws a picture and cannot be combined with --headless";
+        return std::nullopt;
     }
     return o;
 }

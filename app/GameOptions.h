@@ -10,7 +10,12 @@
 namespace tarvex_app {
 
 struct GameOptions {
-    bool headless = true;                 ///< no window (the only backend until the renderer lands)
+    bool headless = false;                ///< no window: the headless runner
+    int width = 1280;                     ///< window width
+    int height = 720;                     ///< window height
+    bool fullscreen = false;              ///< the whole desktop
+    std::optional<std::filesystem::path> screenshot;  ///< offscreen run that saves its last frame as PNG
+    bool mute = false;                    ///< sound plays silently
     std::optional<std::int64_t> frames;   ///< stop after this many frames
     std::optional<double> seconds;        ///< stop after this many real seconds of 60 fps frames
     std::filesystem::path dataDir;        ///< saved progress and analytics

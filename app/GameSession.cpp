@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/render/Sprite.h"
 #include "engine/services/NdjsonFileSink.h"
 #include "src/GameTypes.h"
 #include "src/game/PlayerStatistics.h"
@@ -25,19 +26,46 @@ GameSession::GameSession(const Config& config) {
     Orbin::PlayerStats::PlayerStatistics::Reload();
 
     content_ = std::make_unique<engine::ContentLibrary>(config.contentDir);
+    engine::AudioSystem::setContentRoot(content_->root());
+    engine::Sprite::setContentRoot(content_->root());
     std::optional<engine::ProjectSettings> settings = content_->loadProjectSettings();
     if (!settings) throw std::runtime_error("cannot start without the project settings in " + config.contentDir.string());
     content_->setSettings(*settings);
     runtime_ = std::make_unique<engine::Runtime>(*settings);
     runtime_->setSceneSource(content_.get());
     backend_ = std::make_unique<engine::HeadlessBackend>(*runtime_);
+    headlessRender_ = std::make_unique<engine::RenderSystem>(*runtime_, nullptr);
+    gui_ = std::make_unique<engine::GuiSystem>(*runtime_);
 }
 
 GameSession::~GameSession() {
+    gui_.reset();
+    window_.reset();
+    headlessRender_.reset();
     backend_.reset();
     runtime_.reset();
+    audio_.reset();
     engine::AnalyticsClient::setInstance(nullptr);
     engine::KeyValueStore::setCurrent(nullptr);
+}
+
+bool GameSession::openWindow(const engine::SdlBackend::Options& options) {
+    // The window brings its own render system; only one may be current.
+    headlessRender_.reset();
+    auto window = std::make_unique<engine::SdlBackend>(*runtime_, options);
+    if (!window->isOpen()) {
+        engine::log::warning("no window, running headless: " + window->error());
+        window.reset();
+        headlessRender_ = std::make_unique<engine::RenderSystem>(*runtime_, nullptr);
+        return false;
+    }
+    window_ = std::move(window);
+    return true;
+}
+
+void GameSession::openAudio(bool muted) {
+    if (!audio_) audio_ = std::make_unique<engine::AudioSystem>();
+    audio_->setMuted(muted);
 }
 
 bool GameSession::start(std::string_view scene) {

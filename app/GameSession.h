@@ -1,7 +1,8 @@
 #pragma once
-// One run of the game, headless: the saved-data store and analytics client in the data dir,
-// the content library, the engine runtime with the game's types, and the headless backend.
-// The app and the scenario tests both run the game through it.
+// One run of the game: the saved-data store and analytics client in the data dir, the content
+// library, the engine runtime with the game's types, and the headless backend; a window run
+// adds the window backend (with the renderer) and the sound mixer. The app and the scenario
+// tests (headless) both run the game through it.
 
 #include <cstdint>
 #include <filesystem>
@@ -9,8 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/platform/HeadlessBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/GuiSystem.h"
+#include "engine/platform/SdlBackend.h"
 #include "engine/scene/Runtime.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/KeyValueStore.h"
@@ -32,8 +37,16 @@ public:
     /// Loads the entry scene (or the named one) at once; false when it cannot be built.
     bool start(std::string_view scene = {});
 
+    /// Opens the window and the renderer; false (logged) when there is no display or no usable
+    /// GL, and the session stays headless.
+    bool openWindow(const engine::SdlBackend::Options& options);
+    /// Opens the sound mixer; muted, sounds still play, silently.
+    void openAudio(bool muted);
+
     engine::Runtime& runtime() { return *runtime_; }
     engine::HeadlessBackend& backend() { return *backend_; }
+    /// The window backend, or null while headless.
+    engine::SdlBackend* window() { return window_.get(); }
     engine::ContentLibrary& content() { return *content_; }
     engine::KeyValueStore& store() { return *store_; }
 
@@ -48,8 +61,12 @@ private:
     std::unique_ptr<engine::KeyValueStore> store_;         ///< saved progress
     std::unique_ptr<engine::AnalyticsClient> analytics_;   ///< level events
     std::unique_ptr<engine::ContentLibrary> content_;      ///< content/
+    std::unique_ptr<engine::AudioSystem> audio_;           ///< the mixer, null when silent
     std::unique_ptr<engine::Runtime> runtime_;             ///< the engine
     std::unique_ptr<engine::HeadlessBackend> backend_;     ///< frames and scripted input
+    std::unique_ptr<engine::RenderSystem> headlessRender_; ///< visibility without drawing; null with a window
+    std::unique_ptr<engine::GuiSystem> gui_;               ///< the immediate-mode GUI pass
+    std::unique_ptr<engine::SdlBackend> window_;           ///< window, renderer and input; null while headless
 };
 
 }  // namespace tarvex_app

@@ -1,5 +1,6 @@
-// ./play: runs the game (headless until the window backend lands).
+// ./play: runs the game in a window (or headless, or offscreen for a screenshot).
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -33,20 +34,56 @@ int main(int argc, char** argv) {
 
     try {
         tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
+        bool windowed = false;
+        if (!options->headless) {
+            engine::SdlBackend::Options w;
+            w.width = options->width;
+            w.height = options->height;
+            w.fullscreen = options->fullscreen;
+            // A picture is made offscreen, with frames of exactly 1/60 s: the same every run.
+            w.offscreen = options->screenshot.has_value();
+            w.fixedStep = options->screenshot.has_value();
+            w.dataDir = options->dataDir;
+            windowed = session.openWindow(w);
+            if (!windowed && options->screenshot) {
+                std::cerr << "tarvex: --screenshot needs an OpenGL context, and none could be made\n";
+                return 1;
+            }
+            // A screenshot run is for pictures: it stays silent, like a headless one.
+            if (windowed && !options->screenshot) session.openAudio(options->mute);
+        }
         if (options->input) {
             auto script = engine::readPointerScript(*options->input, error);
             if (!script) {
                 std::cerr << "tarvex: " << error << "\n";
                 return 2;
             }
-            session.backend().setScript(std::move(*script));
+            if (windowed) {
+                session.window()->setScript(std::move(*script));
+            } else {
+                session.backend().setScript(std::move(*script));
+            }
         }
         if (!session.start(options->scene)) return 1;
 
-        std::int64_t frames = 600;
-        if (options->frames) frames = *options->frames;
+        std::optional<std::int64_t> frames = options->frames;
         if (options->seconds) frames = static_cast<std::int64_t>(std::llround(*options->seconds * 60.0));
-        session.backend().runFrames(frames);
+        if (!windowed) {
+            session.backend().runFrames(frames.value_or(600));
+        } else if (options->screenshot) {
+            // The picture is taken from the last frame, once it is drawn.
+            const std::int64_t total = std::max<std::int64_t>(frames.value_or(60), 1);
+            engine::SdlBackend& window = *session.window();
+            window.run(total - 1);
+            window.requestScreenshot(*options->screenshot);
+            window.step();
+            if (window.screenshotsSaved() == 0) {
+                std::cerr << "tarvex: no screenshot written to " << options->screenshot->string() << "\n";
+                return 1;
+            }
+        } else {
+            session.window()->run(frames);
+        }
 
         if (options->report) {
             std::ofstream out(*options->report);

@@ -1,3 +1,6 @@
 set(PathBench_LIBS engine_math engine_path_math)
 set(FrameBench_LIBS engine_scene)
 set(LoadBench_LIBS tarvex_app)
+set(EffectsBench_LIBS engine_render engine_ui)
+set(WindowFrameBench_LIBS engine_platform PkgConfig::EPOXY)
+set(RenderBench_LIBS engine_render SDL2 PkgConfig::EPOXY)

@@ -1,5 +1,6 @@
 #include "src/GameTypes.h"
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -10,13 +11,24 @@
 #include "src/game/GameManager.h"
 #include "src/game/LevelBuilder.h"
 #include "src/level/LevelController.h"
+#include "src/props/MobileSwitcher.h"
+#include "src/props/ObjMover.h"
+#include "src/props/SceneRenderPipeline.h"
+#include "src/props/VFXShowcase.h"
+#include "src/props/generator.h"
 #include "src/ui/CameraManager.h"
 #include "src/ui/LoadingScreen.h"
 #include "src/ui/WindowManager.h"
+#include "src/visual/PlacingConfetti.h"
+#include "src/visual/SkinnedMeshRecolorable.h"
+#include "src/visual/VFXController.h"
+#include "src/visual/VertexStreamsRecolorable.h"
+#include "src/visual/VisibleHandler.h"
 
 namespace Tarvex {
 
 void registerGameTypes() {
+    engine::registerAudioTypes();
     engine::registerPathTypes();
     engine::registerRenderTypes();
     engine::registerUiTypes();
@@ -36,6 +48,18 @@ void registerGameTypes() {
     r.addComponent<Tarvex::Runtime::LevelSystem::GameZone>("GameZone");
     r.addComponent<Tarvex::Runtime::CharacterSystem::Character>("Character");
     r.addComponent<Orbin::Analytics::LvlEvents>("LvlEvents");
+
+    r.addComponent<Orbin::Runtime::MeshUtility::SkinnedMeshRecolorable>("SkinnedMeshRecolorable");
+    r.addComponent<Orbin::Runtime::MeshUtility::VertexStreamsRecolorable>("VertexStreamsRecolorable");
+    r.addComponent<Orbin::Visual::VisibleHandler>("VisibleHandler");
+    r.addComponent<Orbin::Visual::VFX>("VFX");
+    r.addComponent<Orbin::Visual::VFXController>("VFXController");
+    r.addComponent<Orbin::Visual::PlacingConfetti>("PlacingConfetti");
+    r.addComponent<Tarvex::Runtime::DebugSystem::ObjMover>("ObjMover");
+    r.addComponent<Tarvex::Runtime::DebugSystem::generator>("generator");
+    r.addComponent<Tarvex::Runtime::DebugSystem::MobileSwitcher>("MobileSwitcher");
+    r.addComponent<Tarvex::Runtime::DebugSystem::SceneRenderPipeline>("SceneRenderPipeline");
+    r.addComponent<Tarvex::Runtime::DebugSystem::VFXShowcase>("VFXShowcase");
 }
 
 }  // namespace Tarvex

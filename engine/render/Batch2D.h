@@ -41,6 +41,8 @@ public:
                  const Rect& uv = Rect{0, 0, 1, 1});
     /// Text with its baseline starting at `origin`; '\n' starts a new line below. Returns the size drawn.
     Vec2 addText(const Font& font, std::string_view text, const Vec2& origin, float pixelHeight, const Color& color);
+    /// Everything another batch holds, after what this one holds (a layer that drew ahead of time).
+    void append(const Batch2D& other);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<std::uint32_t>& indices() const { return indices_; }

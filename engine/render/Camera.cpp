@@ -4,6 +4,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/math/Mathf.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 
@@ -37,6 +38,18 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
 }
 
 Mat4 Camera::projection() const { return Mat4::perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
+
+void Camera::enabled() {
+    if (RenderSystem* rs = RenderSystem::current()) rs->addCamera(*this);
+}
+
+void Camera::disabled() {
+    if (RenderSystem* rs = RenderSystem::current()) rs->removeCamera(*this);
+}
+
+void Camera::destroying() {
+    if (RenderSystem* rs = RenderSystem::current()) rs->removeCamera(*this);
+}
 
 Mat4 Camera::view() const { return inverse(Mat4::trs(transform().position(), transform().rotation(), Vec3{1, 1, 1})); }
 

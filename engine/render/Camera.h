@@ -16,11 +16,13 @@ public:
     float fieldOfView = 60.0f;     ///< vertical, degrees
     float nearClipPlane = 0.3f;    ///< metres
     float farClipPlane = 1000.0f;  ///< metres
+    float depth = 0.0f;            ///< base cameras draw in increasing depth
 
     static void describe(Fields<Camera>& f) {
         f.add("fieldOfView", &Camera::fieldOfView);
         f.add("nearClipPlane", &Camera::nearClipPlane);
         f.add("farClipPlane", &Camera::farClipPlane);
+        f.add("depth", &Camera::depth);
     }
 
     /// Screen width over height.
@@ -33,6 +35,12 @@ public:
     Vec3 worldToScreenPoint(const Vec3& world) const;
     Mat4 projection() const;
     Mat4 view() const;
+
+protected:
+    // Join and leave the render system's cameras; an override must call these.
+    void enabled() override;
+    void disabled() override;
+    void destroying() override;
 
 private:
     /// The camera-space direction (z = 1) under a pixel.

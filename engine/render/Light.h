@@ -19,6 +19,12 @@ public:
         f.add("intensity", &Light::intensity);
         f.add("ambient", &Light::ambient);
     }
+
+protected:
+    // Join and leave the render system's lights; an override must call these.
+    void enabled() override;
+    void disabled() override;
+    void destroying() override;
 };
 
 }  // namespace engine

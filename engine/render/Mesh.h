@@ -56,7 +56,8 @@ public:
     /// Fills normals from the triangles (smooth).
     void recalculateNormals();
 
-    void loaded() override { upload(); }
+    /// Drops streams and triangle lists that do not fit the vertices (logged), then uploads.
+    void loaded() override;
 
 private:
     std::uint64_t version_ = 0;  ///< device copy generation

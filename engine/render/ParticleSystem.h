@@ -6,7 +6,10 @@
 // progress through its duration), or a random colour from a gradient chosen per particle.
 // Changing the start colour affects only particles emitted from then on.
 
+#include <array>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Gradient.h"
@@ -35,12 +38,33 @@ struct ParticleBurst {
     int count = 10;     ///< particles emitted
 };
 
+template <>
+struct EnumNames<StartColorMode> {
+    static constexpr std::array<std::pair<StartColorMode, std::string_view>, 3> entries{
+        {{StartColorMode::Color, "Color"},
+         {StartColorMode::Gradient, "Gradient"},
+         {StartColorMode::RandomFromGradient, "RandomFromGradient"}}};
+};
+
+template <>
+struct FieldCodec<ParticleBurst> : detail::AssignCopy<ParticleBurst> {
+    /// {"time": seconds, "count": n}; a missing member keeps its default.
+    static void read(ParticleBurst& out, const FieldReader& r);
+};
+
+template <>
+struct FieldCodec<StartColor> : detail::AssignCopy<StartColor> {
+    /// {"mode": "Color" | "Gradient" | "RandomFromGradient", "color": ..., "gradient": {...}},
+    /// or a plain colour for a constant one.
+    static void read(StartColor& out, const FieldReader& r);
+};
+
 class ParticleSystem : public Renderer {
 public:
     struct Particle {
         Vec3 position;   ///< world space
         Vec3 velocity;   ///< metres per scaled second
-        Color color;     ///< start colour (faded by age when fadeOut)
+        Color color;     ///< start colour (drawn fading with age when fadeOut)
         float size;      ///< metres
         float age;       ///< scaled seconds lived
         float lifetime;  ///< scaled seconds it lives
@@ -90,7 +114,7 @@ private:
     bool playing_ = false;             ///< emitting
     float cycleTime_ = 0.0f;           ///< seconds into the current cycle
     float emitDebt_ = 0.0f;            ///< fractional particles owed by rateOverTime
-    std::size_t nextBurst_ = 0;        ///< first burst of this cycle not yet fired
+    bool played_ = false;              ///< has played since it came to life (only then can it finish)
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {

@@ -6,8 +6,15 @@
 // Overlay cameras draw only through a base camera's stack. Every drawing camera culls the
 // enabled renderers by their world bounds; a renderer seen by none becomes invisible.
 // Visibility changes are sent as becameVisible() / becameInvisible() to the components on the
-// renderer's own object. Headless, the same culling runs and nothing is drawn. Screen layers
-// (UI, immediate-mode GUI, stats) draw last, in screenOrder.
+// renderer's own object, after the culling of every camera (so a renderer reads as invisible
+// until the first render pass). A renderer that is disabled while visible reads as invisible at
+// once and its object's components get becameInvisible() in the next render pass.
+// Headless, the same culling runs and nothing is drawn. Screen layers (UI, immediate-mode GUI,
+// stats) draw last, in screenOrder (equal orders in the order they were added); they are asked
+// to draw headless too, so what they build stays the same with or without a device.
+//
+// Renderers, cameras and lights register themselves as they are enabled; the system also picks
+// up those already enabled in the runtime's scenes when it is made.
 
 #include <memory>
 #include <vector>
@@ -20,8 +27,10 @@ namespace engine {
 
 class Camera;
 class GlDevice;
+class Light;
 class Renderer;
 class Runtime;
+struct DrawList;
 
 class RenderSystem : public FrameSystem {
 public:
@@ -40,17 +49,36 @@ public:
     RenderStats& stats() { return stats_; }
     GlDevice* device() const { return device_; }
 
-    // Used by Renderer and Camera as they come and go.
+    // Used by Renderer, Camera and Light as they come and go.
     void addRenderer(Renderer& r);
     void removeRenderer(Renderer& r);
+    void addCamera(Camera& c);
+    void removeCamera(Camera& c);
+    void addLight(Light& l);
+    void removeLight(Light& l);
+
+    /// Culls the renderers for one camera and groups what it sees: the list render() hands the
+    /// device for that camera. Valid until the next call or render pass; changes no visibility.
+    const DrawList& buildDrawList(const Camera& camera);
 
 private:
+    struct State;
+
+    /// Culls for one camera into the state's visible list and marks what it sees.
+    void cull(const Camera& camera);
+    void groupVisible();
+    void drawCamera(const Camera& camera, bool clearColor);
+    void collectBaseCameras();
+    void sendVisibilityChanges();
+    void drawScreenLayers();
+
     Runtime& runtime_;                       ///< whose scenes are drawn
     GlDevice* device_;                       ///< null when headless
     std::vector<Renderer*> renderers_;       ///< enabled renderers
     std::vector<ScreenLayer*> screenLayers_; ///< drawn last
     RenderStats stats_;                      ///< of the last frame
     Batch2D batch_;                          ///< screen layers' quads
+    std::unique_ptr<State> state_;           ///< cameras, lights and per-frame lists (RenderSystem.cpp)
 };
 
 }  // namespace engine

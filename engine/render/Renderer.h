@@ -30,9 +30,16 @@ public:
     /// World-space bounds for culling.
     virtual Bounds worldBounds() const = 0;
 
+protected:
+    // Join and leave the render system's list; an override must call these.
+    void enabled() override;
+    void disabled() override;
+    void destroying() override;
+
 private:
     friend class RenderSystem;
     bool visible_ = false;  ///< result of the last render pass
+    int renderIndex_ = -1;  ///< place in the render system's list, -1 when not in it
 };
 
 }  // namespace engine

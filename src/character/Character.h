@@ -1,6 +1,7 @@
 #pragma once
-// The player character's root component: registers with the level before its first frame.
-// (Health, damage and the camera hand-over build on this.)
+// The player character's root component: carries the gameplay camera while the level is
+// played, registers with the level before its first frame, and hands the camera back to the
+// camera manager when the level finishes. (Health and damage build on this.)
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -19,7 +20,12 @@ public:
     static void describe(engine::Fields<Character>& f) { f.add("cameraAnchor", &Character::cameraAnchor); }
 
 protected:
+    void created() override;
     void started() override;
+    void destroying() override;
+
+private:
+    void LevelFinishedHandler(bool won, int place, int level);
 };
 
 }  // namespace Tarvex::Runtime::CharacterSystem

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/WallClock.h"
 #include "src/game/PlayerStatistics.h"
+#include "src/ui/CameraManager.h"
 #include "tests/game/GameFixture.h"
 
 using Orbin::WindowsManager::Windows;
@@ -94,6 +95,14 @@ TEST_F(SpineTest, WinningReportsSavesAndMovesOnToTheNextLevel) {
     GameManager::WinEvent.subscribe(gm, [&](bool won) { order.push_back("win " + std::to_string(won)); });
     window(Windows::Result).onShow.subscribe(gm, [&] { order.push_back("result shown"); });
 
+    // The character carries the gameplay camera at its anchor while the level is played ...
+    auto* cameras = Orbin::CameraSystem::CameraManager::Instance();
+    engine::Transform& camera = cameras->GameplayCamera()->transform();
+    ASSERT_NE(camera.parent(), nullptr);
+    EXPECT_EQ(camera.parent()->object().name(), "CameraAnchor");
+    EXPECT_EQ(camera.localPosition(), (engine::Vec3{0, 0, 0}));
+    const engine::Vec3 worldBefore = camera.position();
+
     // A level that ends 12.9 s of wall-clock time after it started reports 12.
     const auto start = engine::WallClock::now();
     engine::WallClock::setSource([start] { return start + std::chrono::milliseconds(12900); });
@@ -101,6 +110,9 @@ TEST_F(SpineTest, WinningReportsSavesAndMovesOnToTheNextLevel) {
     engine::WallClock::resetSource();
 
     EXPECT_EQ(order, (std::vector<std::string>{"finished 1 1 0", "win 1", "result shown"}));
+    // ... and hands it back to the camera manager, where it stays put, when the level finishes.
+    EXPECT_EQ(camera.parent(), &cameras->transform());
+    EXPECT_LT(engine::distance(camera.position(), worldBefore), 1e-4f);
     EXPECT_TRUE(gm.Won());
     EXPECT_EQ(gm.Place(), 1);
     EXPECT_EQ(Orbin::PlayerStats::PlayerStatistics::Level(), 1);

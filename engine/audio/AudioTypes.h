@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+/// Registers AudioSource and AudioClip with the content registry.
+void registerAudioTypes();
+}  // namespace engine

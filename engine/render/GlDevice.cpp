@@ -1,0 +1,286 @@
+#include "engine/render/GlDevice.h"
+
+#include <cstddef>
+#include <epoxy/gl.h>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlDeviceImpl.h"
+
+namespace engine {
+namespace {
+
+constexpr Color kClearColor{0.11f, 0.13f, 0.17f, 1.0f};  ///< dark blue-grey behind everything
+
+const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+void setColor(int location, const Color& c) {
+    if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+void setVec3(int location, float x, float y, float z) {
+    if (location >= 0) glUniform3f(location, x, y, z);
+}
+
+/// The base colour a material draws with: what was set in code, else what was authored.
+Color baseColorOf(const Material& m) { return m.hasColor("_BaseColor") ? m.getColor("_BaseColor") : m.color; }
+Color specColorOf(const Material& m) { return m.hasColor("_SpecColor") ? m.getColor("_SpecColor") : m.specColor; }
+
+}  // namespace
+
+GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
+    const bool desktop = epoxy_is_desktop_gl();
+    const int version = epoxy_gl_version();
+    if ((desktop && version < 33) || (!desktop && version < 30)) {
+        throw std::runtime_error("GlDevice: needs OpenGL 3.3 core or OpenGL ES 3.0, the context offers " +
+                                 std::string(desktop ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
+                                 std::to_string(version % 10));
+    }
+    impl_->create(desktop);
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] > 0 && viewport[3] > 0) setViewport(viewport[2], viewport[3]);
+}
+
+GlDevice::~GlDevice() { impl_->release(); }
+
+void GlDevice::setViewport(int width, int height) {
+    width_ = width > 0 ? width : 1;
+    height_ = height > 0 ? height : 1;
+    impl_->width = width_;
+    impl_->height = height_;
+}
+
+std::vector<std::uint8_t> GlDevice::readPixels() const {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+bool GlDevice::saveScreenshot(const std::filesystem::path& file) const {
+    return writePng(file, width_, height_, readPixels());
+}
+
+// ---- Impl ----
+
+void GlDevice::Impl::create(bool desktop) {
+    shaders.build(desktop);
+    glGenBuffers(1, &instanceBuffer);
+
+    glGenVertexArrays(1, &dynamicVao);
+    glGenBuffers(1, &dynamicVertices);
+    glGenBuffers(1, &dynamicIndices);
+    glBindVertexArray(dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIndices);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), byteOffset(offsetof(DynamicVertex, position)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), byteOffset(offsetof(DynamicVertex, color)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), byteOffset(offsetof(DynamicVertex, uv)));
+
+    using V = Batch2D::Vertex;
+    glGenVertexArrays(1, &screenVao);
+    glGenBuffers(1, &screenVertices);
+    glGenBuffers(1, &screenIndices);
+    glBindVertexArray(screenVao);
+    glBindBuffer(GL_ARRAY_BUFFER, screenVertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIndices);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V), byteOffset(offsetof(V, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), byteOffset(offsetof(V, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), byteOffset(offsetof(V, color)));
+    glBindVertexArray(0);
+
+    // Our front faces are clockwise seen from the front.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+}
+
+void GlDevice::Impl::release() {
+    meshes.release();
+    textures.release();
+    shaders.release();
+    const unsigned buffers[] = {instanceBuffer, dynamicVertices, dynamicIndices, screenVertices, screenIndices};
+    for (unsigned b : buffers) {
+        if (b) glDeleteBuffers(1, &b);
+    }
+    const unsigned arrays[] = {dynamicVao, screenVao};
+    for (unsigned a : arrays) {
+        if (a) glDeleteVertexArrays(1, &a);
+    }
+    instanceBuffer = dynamicVertices = dynamicIndices = screenVertices = screenIndices = dynamicVao = screenVao = 0;
+}
+
+void GlDevice::Impl::beginFrame() {
+    meshes.sweep();
+    textures.sweep();
+    drawCalls = 0;
+    triangles = 0;
+}
+
+void GlDevice::Impl::clearScreen() {
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
+    pass = cameraPass;
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    if (pass.clearColor) {
+        glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.sprite, &shaders.dynamic}) {
+        glUseProgram(p->id);
+        if (p->viewProjection >= 0) glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, pass.viewProjection.data());
+        setVec3(p->lightDirection, pass.lightDirection.x, pass.lightDirection.y, pass.lightDirection.z);
+        setVec3(p->lightColor, pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
+        setVec3(p->ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+        setVec3(p->cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    }
+}
+
+void GlDevice::Impl::useBlend(bool blended, bool additive) {
+    if (!blended) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    // The picture's alpha stays covered (1) wherever something opaque was drawn.
+    glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlDevice::Impl::drawGroups(const DrawList& list) {
+    if (list.groups.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)), list.instances.data(),
+                 GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+
+    unsigned current = 0;
+    for (const DrawGroup& g : list.groups) {
+        const GlMesh* mesh = meshes.get(g.mesh, g.streams, instanceBuffer);
+        if (!mesh || g.submesh < 0 || static_cast<std::size_t>(g.submesh) >= mesh->submeshes.size()) continue;
+        const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
+        if (range.count == 0 || g.instanceCount == 0) continue;
+
+        const GlProgram& program = g.program == DrawProgram::lit     ? shaders.lit
+                                   : g.program == DrawProgram::unlit ? shaders.unlit
+                                                                     : shaders.sprite;
+        if (program.id != current) {
+            glUseProgram(program.id);
+            current = program.id;
+        }
+        useBlend(g.blended);
+        // Sprites show from both sides.
+        if (g.program == DrawProgram::sprite) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        setColor(program.baseColor, baseColorOf(*g.material));
+        if (g.program == DrawProgram::sprite) glBindTexture(GL_TEXTURE_2D, textures.get(g.texture));
+
+        glBindVertexArray(mesh->vao);
+        // Streams a mesh lacks read as constants: no colour tints nothing, and without set 2
+        // the specular colour is the material's.
+        if (!mesh->hasNormals) glVertexAttrib3f(1, 0.0f, 1.0f, 0.0f);
+        if (!mesh->hasColors) glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+        if (!mesh->hasUv) glVertexAttrib2f(3, 0.0f, 0.0f);
+        if (!mesh->hasUv2) {
+            const Color s = specColorOf(*g.material);
+            glVertexAttrib4f(4, s.r, s.g, s.b, s.a);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const std::size_t first = static_cast<std::size_t>(g.firstInstance) * sizeof(DrawInstance);
+        for (GLuint a = 5; a <= 9; ++a) {
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + (a - 5) * 16));
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                                byteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(g.instanceCount));
+        ++drawCalls;
+        triangles += static_cast<int>(range.count / 3 * g.instanceCount);
+    }
+    glBindVertexArray(0);
+    useBlend(false);
+}
+
+void GlDevice::Impl::drawDynamic(const DynamicGeometry& geometry) {
+    if (geometry.indices.empty() || geometry.vertices.empty()) return;
+    const std::size_t n = geometry.vertices.size();
+    for (std::uint32_t i : geometry.indices) {
+        if (i >= n) {
+            log::error("GlDevice: dynamic geometry indexes vertex " + std::to_string(i) + " of " + std::to_string(n) +
+                       "; not drawn");
+            return;
+        }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    useBlend(true, geometry.blend == DynamicGeometry::Blend::additive);
+    glUseProgram(shaders.dynamic.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures.get(geometry.texture));
+    glBindVertexArray(dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(DynamicVertex)), geometry.vertices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(std::uint32_t)),
+                 geometry.indices.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(geometry.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+    triangles += static_cast<int>(geometry.indices.size() / 3);
+    glBindVertexArray(0);
+    useBlend(false);
+}
+
+void GlDevice::Impl::drawScreen(const Batch2D& batch) {
+    if (batch.commands().empty() || batch.vertices().empty()) return;
+    const std::size_t n = batch.vertices().size();
+    const std::size_t indexCount = batch.indices().size();
+    for (std::uint32_t i : batch.indices()) {
+        if (i >= n) {
+            log::error("GlDevice: screen batch indexes vertex " + std::to_string(i) + " of " + std::to_string(n) + "; not drawn");
+            return;
+        }
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    useBlend(true);
+    glUseProgram(shaders.screen.id);
+    if (shaders.screen.viewport >= 0) glUniform2f(shaders.screen.viewport, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(screenVao);
+    glBindBuffer(GL_ARRAY_BUFFER, screenVertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Batch2D::Vertex)), batch.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::uint32_t)), batch.indices().data(),
+                 GL_STREAM_DRAW);
+    for (const Batch2D::Command& c : batch.commands()) {
+        if (c.indexCount == 0 || static_cast<std::size_t>(c.firstIndex) + c.indexCount > indexCount) continue;
+        glBindTexture(GL_TEXTURE_2D, textures.get(c.texture));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       byteOffset(static_cast<std::size_t>(c.firstIndex) * sizeof(std::uint32_t)));
+        ++drawCalls;
+        triangles += static_cast<int>(c.indexCount / 3);
+    }
+    glBindVertexArray(0);
+    useBlend(false);
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// The device's GLSL programs and their uniform locations (private to the renderer).
+
+namespace engine {
+
+/// One linked program; a location of -1 is a uniform the program does not use.
+struct GlProgram {
+    unsigned id = 0;           ///< GL program name
+    int viewProjection = -1;   ///< mat4: world to clip space
+    int baseColor = -1;        ///< vec4: the material's base colour
+    int lightDirection = -1;   ///< vec3: the way the light travels (unit)
+    int lightColor = -1;       ///< vec3: light colour times intensity
+    int ambient = -1;          ///< vec3: added to every lit surface
+    int cameraPosition = -1;   ///< vec3: for the specular highlight
+    int texture = -1;          ///< sampler2D on unit 0
+    int viewport = -1;         ///< vec2: screen size in pixels (screen program)
+};
+
+class GlShaders {
+public:
+    /// Compiles and links every program for the current context (desktop GL 3.3 core or
+    /// GLES 3.0); throws std::runtime_error with the driver's log when one fails.
+    void build(bool desktop);
+    /// Deletes the programs (the context must still be current).
+    void release();
+
+    GlProgram lit;      ///< meshes: directional light, ambient, specular ("Lit", "VertexColor")
+    GlProgram unlit;    ///< meshes: base colour times vertex colour ("Unlit", "Particle" meshes)
+    GlProgram sprite;   ///< meshes: texture times colour ("Sprite")
+    GlProgram dynamic;  ///< particles and trails: world-space vertices, texture times colour
+    GlProgram screen;   ///< screen layers: pixel positions, texture times colour
+};
+
+}  // namespace engine

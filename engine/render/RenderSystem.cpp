@@ -1,0 +1,512 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraData.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/GlDevice.h"
+#include "engine/render/GlDeviceImpl.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/Skinning.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+/// What sort of renderer an entry is, found once when it joins.
+enum class RenderKind : std::uint8_t { mesh, skinned, sprite, particles, trail, other };
+
+RenderKind kindOf(Renderer& r) {
+    if (dynamic_cast<MeshRenderer*>(&r)) return RenderKind::mesh;
+    if (dynamic_cast<SkinnedMeshRenderer*>(&r)) return RenderKind::skinned;
+    if (dynamic_cast<SpriteRenderer*>(&r)) return RenderKind::sprite;
+    if (dynamic_cast<ParticleSystem*>(&r)) return RenderKind::particles;
+    if (dynamic_cast<TrailRenderer*>(&r)) return RenderKind::trail;
+    return RenderKind::other;
+}
+
+bool isOverlay(const Camera& c) {
+    const CameraData* data = c.getComponent<CameraData>();
+    return data && data->renderType == CameraRenderType::Overlay;
+}
+
+bool drawsNow(const Component& c) { return c.isActiveAndEnabled() && !c.isDoomed(); }
+
+/// The unit quad sprites are drawn on: in the XY plane, centred, facing -Z (towards a camera
+/// in front of it looking along +Z), uv (0, 0) at the bottom left.
+const std::shared_ptr<Mesh>& spriteQuad() {
+    static const std::shared_ptr<Mesh> quad = [] {
+        auto m = std::make_shared<Mesh>();
+        m->name = "Sprite quad";
+        m->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        m->normals.assign(4, Vec3{0, 0, -1});
+        m->uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+        m->submeshes = {{0, 1, 2, 0, 2, 3}};
+        m->upload();
+        return m;
+    }();
+    return quad;
+}
+
+const std::shared_ptr<Material>& spriteMaterial() {
+    static const std::shared_ptr<Material> material = [] {
+        auto m = std::make_shared<Material>();
+        m->shader = "Sprite";
+        m->transparent = true;
+        m->setSource("sprite default material");
+        m->loaded();
+        return m;
+    }();
+    return material;
+}
+
+/// Which program draws a material, and whether it blends.
+DrawProgram programOf(const Material& m, bool& blended) {
+    blended = m.transparent;
+    if (m.shader == "Unlit") return DrawProgram::unlit;
+    if (m.shader == "Sprite") {
+        blended = true;
+        return DrawProgram::sprite;
+    }
+    if (m.shader == "Particle") {
+        blended = true;
+        return DrawProgram::unlit;
+    }
+    return DrawProgram::lit;  // "Lit" and "VertexColor" (vertex colours multiply the base in both)
+}
+
+}  // namespace
+
+/// A renderer one camera sees.
+struct SeenRenderer {
+    std::uint32_t index;  ///< into renderers_
+    float depth;          ///< distance of its bounds' centre along the camera's forward
+};
+
+/// One submesh of a seen renderer, before grouping.
+struct DrawCandidate {
+    const std::shared_ptr<Mesh>* mesh;       ///< topology
+    const std::shared_ptr<Mesh>* streams;    ///< laid-over streams, or null
+    const Material* material;                ///< never null
+    const std::shared_ptr<Texture>* texture; ///< sprites, or null
+    int submesh;                             ///< of the mesh
+    DrawProgram program;                     ///< how it is shaded
+    bool blended;                            ///< after opaque, back to front
+    float depth;                             ///< for blended ones
+    std::uint32_t instance;                  ///< into State::models / tints
+};
+
+/// A skinned renderer's posed mesh.
+struct SkinnedCopy {
+    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();  ///< world-space vertices
+    std::uint64_t frame = UINT64_MAX;                       ///< render pass it was posed for (none yet)
+    bool posed = false;                                     ///< false: the mesh draws rigid
+};
+
+struct RenderSystem::State {
+    std::vector<RenderKind> kinds;            ///< parallel to renderers_
+    std::vector<std::uint8_t> seen;           ///< parallel to renderers_: some camera saw it this pass
+    std::vector<Camera*> cameras;             ///< enabled cameras, in order of enabling
+    std::vector<Light*> lights;               ///< enabled lights, in order of enabling
+    std::vector<Camera*> baseCameras;         ///< this pass, by depth
+    std::vector<SeenRenderer> visible;        ///< of the camera being drawn
+    std::vector<DrawCandidate> candidates;    ///< of the camera being drawn
+    std::vector<Mat4> models;                 ///< per candidate instance
+    std::vector<Color> tints;                 ///< per candidate instance
+    DrawList list;                            ///< of the camera being drawn
+    DynamicGeometry geometry;                 ///< one particle system or trail at a time
+    std::vector<Liveness> pendingHidden;      ///< objects whose renderer left while visible
+    std::vector<std::pair<Liveness, bool>> changes;  ///< visibility changes of this pass
+    std::vector<Liveness> hookTargets;        ///< components of the object being told
+    std::vector<ScreenLayer*> layers;         ///< screen layers in drawing order
+    std::unordered_map<const Renderer*, SkinnedCopy> skins;  ///< posed copies of skinned meshes
+    std::unordered_set<std::uint64_t> warned; ///< liveness (slot, generation) of components already warned about
+    std::uint64_t frame = 0;                  ///< render passes so far
+
+    /// True the first time for this component (one warning per set-up mistake).
+    bool firstWarning(const Component& c) {
+        const Liveness l = c.liveness();
+        return warned.insert((static_cast<std::uint64_t>(l.slot) << 32) | l.generation).second;
+    }
+};
+
+RenderSystem::RenderSystem(Runtime& runtime, GlDevice* device)
+    : runtime_(runtime), device_(device), state_(std::make_unique<State>()) {
+    g_current = this;
+    runtime_.addSystem(*this);
+    // Whatever is already enabled joins now; from here on it registers itself.
+    auto pickUp = [&](Scene& scene) {
+        std::vector<Component*> found;
+        for (const auto& root : scene.roots()) root->getComponentsInChildren(found);
+        for (Component* c : found) {
+            if (!drawsNow(*c) || c->object().isDormant()) continue;
+            if (auto* r = dynamic_cast<Renderer*>(c)) addRenderer(*r);
+            if (auto* cam = dynamic_cast<Camera*>(c)) addCamera(*cam);
+            if (auto* l = dynamic_cast<Light*>(c)) addLight(*l);
+        }
+    };
+    for (const auto& scene : runtime_.scenes()) pickUp(*scene);
+    pickUp(runtime_.keptScene());
+}
+
+RenderSystem::~RenderSystem() {
+    for (Renderer* r : renderers_) r->renderIndex_ = -1;
+    if (g_current == this) g_current = nullptr;
+    if (Runtime::currentOrNull() == &runtime_) runtime_.removeSystem(*this);
+}
+
+RenderSystem* RenderSystem::current() { return g_current; }
+
+// ---- registration ----
+
+void RenderSystem::addRenderer(Renderer& r) {
+    if (r.renderIndex_ >= 0) return;
+    r.renderIndex_ = static_cast<int>(renderers_.size());
+    renderers_.push_back(&r);
+    state_->kinds.push_back(kindOf(r));
+    state_->seen.push_back(0);
+}
+
+void RenderSystem::removeRenderer(Renderer& r) {
+    if (r.renderIndex_ < 0) return;
+    // The last entry takes the leaving one's place.
+    const auto i = static_cast<std::size_t>(r.renderIndex_);
+    renderers_[i] = renderers_.back();
+    state_->kinds[i] = state_->kinds.back();
+    state_->seen[i] = state_->seen.back();
+    renderers_[i]->renderIndex_ = static_cast<int>(i);
+    renderers_.pop_back();
+    state_->kinds.pop_back();
+    state_->seen.pop_back();
+    r.renderIndex_ = -1;
+    state_->skins.erase(&r);
+    if (r.visible_) {
+        r.visible_ = false;
+        state_->pendingHidden.push_back(r.object().liveness());
+    }
+}
+
+void RenderSystem::addCamera(Camera& c) {
+    if (std::find(state_->cameras.begin(), state_->cameras.end(), &c) == state_->cameras.end()) state_->cameras.push_back(&c);
+}
+
+void RenderSystem::removeCamera(Camera& c) { std::erase(state_->cameras, &c); }
+
+void RenderSystem::addLight(Light& l) {
+    if (std::find(state_->lights.begin(), state_->lights.end(), &l) == state_->lights.end()) state_->lights.push_back(&l);
+}
+
+void RenderSystem::removeLight(Light& l) { std::erase(state_->lights, &l); }
+
+void RenderSystem::addScreenLayer(ScreenLayer& layer) {
+    if (std::find(screenLayers_.begin(), screenLayers_.end(), &layer) == screenLayers_.end()) screenLayers_.push_back(&layer);
+}
+
+void RenderSystem::removeScreenLayer(ScreenLayer& layer) { std::erase(screenLayers_, &layer); }
+
+// ---- culling and grouping ----
+
+void RenderSystem::cull(const Camera& camera) {
+    State& s = *state_;
+    s.visible.clear();
+    s.seen.resize(renderers_.size(), 0);
+    const Frustum frustum = Frustum::fromViewProjection(camera.projection() * camera.view());
+    const Vec3 eye = camera.transform().position();
+    const Vec3 forward = camera.transform().forward();
+    for (std::size_t i = 0; i < renderers_.size(); ++i) {
+        const Renderer& r = *renderers_[i];
+        if (r.isDoomed()) continue;
+        const Bounds box = r.worldBounds();
+        if (!frustum.intersects(box)) continue;
+        s.seen[i] = 1;
+        s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward)});
+    }
+}
+
+void RenderSystem::groupVisible() {
+    State& s = *state_;
+    s.list.clear();
+    s.candidates.clear();
+    s.models.clear();
+    s.tints.clear();
+    s.list.visible = static_cast<int>(s.visible.size());
+
+    auto materialFor = [&](const Renderer& r, std::size_t submesh) -> const Material* {
+        if (!r.materials.empty()) {
+            const Material* m = r.materials[std::min(submesh, r.materials.size() - 1)].get();
+            if (m) return m;
+        }
+        if (s.firstWarning(r)) {
+            log::error(r.displayName() + ": field \"materials\" has no material for submesh " + std::to_string(submesh) +
+                       "; drawing it with the default material");
+        }
+        return Primitives::defaultMaterial().get();
+    };
+    auto addMesh = [&](const Renderer& r, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Mesh>* streams,
+                       const Mat4& model, float depth) {
+        const auto instance = static_cast<std::uint32_t>(s.models.size());
+        s.models.push_back(model);
+        s.tints.push_back(Color::white());
+        for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
+            const Material* m = materialFor(r, static_cast<std::size_t>(sub));
+            bool blended = false;
+            const DrawProgram program = programOf(*m, blended);
+            s.candidates.push_back(DrawCandidate{&mesh, streams && *streams ? streams : nullptr, m, nullptr, sub, program,
+                                                 blended, depth, instance});
+        }
+    };
+
+    for (const SeenRenderer& seen : s.visible) {
+        Renderer& r = *renderers_[seen.index];
+        switch (s.kinds[seen.index]) {
+            case RenderKind::mesh: {
+                auto& mr = static_cast<MeshRenderer&>(r);
+                const MeshFilter* filter = mr.getComponent<MeshFilter>();
+                if (!filter || !filter->mesh) {
+                    if (s.firstWarning(r)) {
+                        log::warning(r.displayName() + ": no MeshFilter with a mesh on its object; it draws nothing");
+                    }
+                    break;
+                }
+                addMesh(r, filter->mesh, &mr.additionalVertexStreams, r.transform().localToWorld(), seen.depth);
+                break;
+            }
+            case RenderKind::skinned: {
+                auto& sr = static_cast<SkinnedMeshRenderer&>(r);
+                if (!sr.sharedMesh) {
+                    if (s.firstWarning(r)) log::warning(r.displayName() + ": field \"sharedMesh\" is not set; it draws nothing");
+                    break;
+                }
+                SkinnedCopy& copy = s.skins[&r];
+                if (copy.frame != s.frame) {
+                    copy.frame = s.frame;
+                    copy.posed = skinMesh(sr, *copy.mesh);
+                }
+                if (copy.posed) {
+                    addMesh(r, copy.mesh, nullptr, Mat4::identity(), seen.depth);
+                } else {
+                    addMesh(r, sr.sharedMesh, nullptr, r.transform().localToWorld(), seen.depth);
+                }
+                break;
+            }
+            case RenderKind::sprite: {
+                auto& sp = static_cast<SpriteRenderer&>(r);
+                Vec2 size = sp.size;
+                if (size.x == 0.0f && size.y == 0.0f) {
+                    size = sp.sprite ? Vec2{sp.sprite->worldWidth(), sp.sprite->worldHeight()} : Vec2{1, 1};
+                }
+                const auto instance = static_cast<std::uint32_t>(s.models.size());
+                s.models.push_back(r.transform().localToWorld() * Mat4::trs(Vec3{}, Quat::identity(), Vec3{size.x, size.y, 1}));
+                s.tints.push_back(sp.color);
+                const Material* m = r.material() ? r.material() : spriteMaterial().get();
+                s.candidates.push_back(DrawCandidate{&spriteQuad(), nullptr, m, sp.sprite ? &sp.sprite->texture() : nullptr, 0,
+                                                     DrawProgram::sprite, true, seen.depth, instance});
+                break;
+            }
+            case RenderKind::particles:
+            case RenderKind::trail:
+                s.list.dynamic.push_back(&r);
+                break;
+            case RenderKind::other:
+                break;
+        }
+    }
+
+    // Opaque first, grouped by what they share; blended ones after, farthest first.
+    auto key = [](const DrawCandidate& c) {
+        return std::make_tuple(c.program, c.mesh->get(), c.streams ? c.streams->get() : nullptr, c.material,
+                               c.texture ? c.texture->get() : nullptr, c.submesh);
+    };
+    std::sort(s.candidates.begin(), s.candidates.end(), [&](const DrawCandidate& a, const DrawCandidate& b) {
+        if (a.blended != b.blended) return !a.blended;
+        if (a.blended && a.depth != b.depth) return a.depth > b.depth;
+        return key(a) < key(b);
+    });
+
+    const DrawCandidate* previous = nullptr;
+    for (const DrawCandidate& c : s.candidates) {
+        if (!previous || previous->blended != c.blended || key(*previous) != key(c)) {
+            DrawGroup g;
+            g.mesh = *c.mesh;
+            if (c.streams) g.streams = *c.streams;
+            g.material = c.material;
+            if (c.texture) g.texture = *c.texture;
+            g.submesh = c.submesh;
+            g.program = c.program;
+            g.blended = c.blended;
+            g.firstInstance = static_cast<std::uint32_t>(s.list.instances.size());
+            s.list.groups.push_back(std::move(g));
+        }
+        s.list.instances.push_back(DrawInstance{s.models[c.instance], s.tints[c.instance]});
+        ++s.list.groups.back().instanceCount;
+        previous = &c;
+    }
+}
+
+const DrawList& RenderSystem::buildDrawList(const Camera& camera) {
+    cull(camera);
+    groupVisible();
+    return state_->list;
+}
+
+// ---- the render pass ----
+
+void RenderSystem::collectBaseCameras() {
+    State& s = *state_;
+    s.baseCameras.clear();
+    for (Camera* c : s.cameras) {
+        if (drawsNow(*c) && !isOverlay(*c)) s.baseCameras.push_back(c);
+    }
+    std::stable_sort(s.baseCameras.begin(), s.baseCameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void RenderSystem::drawCamera(const Camera& camera, bool clearColor) {
+    cull(camera);
+    if (!device_) return;
+    State& s = *state_;
+    groupVisible();
+
+    CameraPass pass;
+    pass.viewProjection = camera.projection() * camera.view();
+    pass.cameraPosition = camera.transform().position();
+    pass.clearColor = clearColor;
+    for (const Light* l : s.lights) {
+        if (!drawsNow(*l)) continue;
+        pass.lightDirection = normalized(l->transform().forward());
+        pass.lightColor = l->color * l->intensity;
+        pass.ambient = l->ambient;
+        break;
+    }
+    GlDevice::Impl& gl = device_->impl();
+    gl.beginCamera(pass);
+    gl.drawGroups(s.list);
+    for (Renderer* r : s.list.dynamic) {
+        s.geometry.clear();
+        s.geometry.texture = nullptr;
+        s.geometry.blend = DynamicGeometry::Blend::alpha;
+        runtime_.callHook(*r, "buildGeometry", [&] {
+            if (auto* ps = dynamic_cast<ParticleSystem*>(r)) ps->buildGeometry(camera, s.geometry);
+            if (auto* tr = dynamic_cast<TrailRenderer*>(r)) tr->buildGeometry(camera, s.geometry);
+        });
+        gl.drawDynamic(s.geometry);
+    }
+}
+
+void RenderSystem::render() {
+    State& s = *state_;
+    ++s.frame;
+    stats_.renderers = static_cast<int>(renderers_.size());
+    stats_.visible = 0;
+    stats_.drawCalls = 0;
+    stats_.triangles = 0;
+
+    // Renderers that left while visible: their objects hear of it before this pass's news.
+    std::vector<Liveness> hidden;
+    hidden.swap(s.pendingHidden);
+    for (const Liveness& l : hidden) {
+        auto* o = static_cast<SceneObject*>(l.get());
+        if (!o || o->isDoomed()) continue;
+        s.hookTargets.clear();
+        for (const auto& c : o->components()) s.hookTargets.push_back(c->liveness());
+        for (const Liveness& cl : s.hookTargets) {
+            auto* c = static_cast<Component*>(cl.get());
+            if (c && drawsNow(*c)) runtime_.callHook(*c, "becameInvisible", [&] { c->becameInvisible(); });
+        }
+    }
+
+    s.seen.assign(renderers_.size(), 0);
+    collectBaseCameras();
+    if (device_) device_->impl().beginFrame();
+    if (device_ && s.baseCameras.empty()) device_->impl().clearScreen();
+    for (const Camera* base : s.baseCameras) {
+        drawCamera(*base, true);
+        const CameraData* data = base->getComponent<CameraData>();
+        if (!data) continue;
+        for (const Ref<Camera>& ref : data->cameraStack) {
+            const Camera* overlay = ref.get();
+            if (!overlay || !drawsNow(*overlay)) continue;
+            if (!isOverlay(*overlay)) {
+                if (s.firstWarning(*overlay)) {
+                    log::warning(data->displayName() + ": field \"cameraStack\" holds " + overlay->displayName() +
+                                 ", which is not an Overlay camera; it is not drawn in the stack");
+                }
+                continue;
+            }
+            drawCamera(*overlay, false);
+        }
+    }
+    for (std::uint8_t seen : s.seen) stats_.visible += seen;
+    sendVisibilityChanges();
+    drawScreenLayers();
+    if (device_) {
+        stats_.drawCalls = device_->impl().drawCalls;
+        stats_.triangles = device_->impl().triangles;
+    }
+}
+
+void RenderSystem::sendVisibilityChanges() {
+    State& s = *state_;
+    s.changes.clear();
+    for (std::size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer& r = *renderers_[i];
+        const bool now = s.seen[i] != 0 && !r.isDoomed();
+        if (r.visible_ == now) continue;
+        r.visible_ = now;
+        s.changes.emplace_back(r.liveness(), now);
+    }
+    // Hooks may enable, disable or destroy anything: every target is looked up again.
+    for (const auto& [renderer, visible] : s.changes) {
+        auto* r = static_cast<Renderer*>(renderer.get());
+        if (!r) continue;
+        s.hookTargets.clear();
+        for (const auto& c : r->object().components()) s.hookTargets.push_back(c->liveness());
+        for (const Liveness& l : s.hookTargets) {
+            auto* c = static_cast<Component*>(l.get());
+            if (!c || !drawsNow(*c)) continue;
+            if (visible) {
+                runtime_.callHook(*c, "becameVisible", [&] { c->becameVisible(); });
+            } else {
+                runtime_.callHook(*c, "becameInvisible", [&] { c->becameInvisible(); });
+            }
+        }
+    }
+}
+
+void RenderSystem::drawScreenLayers() {
+    State& s = *state_;
+    batch_.clear();
+    if (screenLayers_.empty()) return;
+    s.layers = screenLayers_;
+    std::stable_sort(s.layers.begin(), s.layers.end(),
+                     [](const ScreenLayer* a, const ScreenLayer* b) { return a->screenOrder() < b->screenOrder(); });
+    for (ScreenLayer* layer : s.layers) {
+        // A layer may remove another (or itself) while drawing.
+        if (std::find(screenLayers_.begin(), screenLayers_.end(), layer) == screenLayers_.end()) continue;
+        try {
+            layer->drawScreen(batch_);
+        } catch (const std::exception& e) {
+            log::error(std::string("screen layer drawScreen(): ") + e.what());
+        } catch (...) {
+            log::error("screen layer drawScreen(): unknown exception");
+        }
+    }
+    if (device_) device_->impl().drawScreen(batch_);
+}
+
+}  // namespace engine

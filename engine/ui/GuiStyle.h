@@ -1,0 +1,23 @@
+#pragma once
+// How immediate-mode GUI controls look. Styles are plain values: copy one from Gui::skin() and
+// change what a control needs.
+
+#include "engine/math/Color.h"
+
+namespace engine {
+
+struct GuiStyle {
+    float fontSize = 22.0f;                               ///< text height in pixels
+    Color textColor = Color::white();                     ///< label colour
+    Color background{0.25f, 0.28f, 0.36f, 0.85f};         ///< box colour at rest (alpha 0: none)
+    Color pressedBackground{0.42f, 0.46f, 0.58f, 0.95f};  ///< box colour while a finger holds it
+};
+
+/// The default style of each kind of control.
+struct GuiSkin {
+    GuiStyle button;                                          ///< Gui::button
+    GuiStyle label{18.0f, Color::white(), Color::clear(), Color::clear()};  ///< Gui::label: text only
+    GuiStyle box{18.0f, Color::white(), {0.0f, 0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.0f, 0.5f}};  ///< Gui::box
+};
+
+}  // namespace engine

@@ -1,0 +1,176 @@
+// How the renderers one camera sees become draw groups (CPU side, no device needed).
+
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace rendertest {
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+void expectPoint(const Vec3& a, const Vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-5f);
+    EXPECT_NEAR(a.y, b.y, 1e-5f);
+    EXPECT_NEAR(a.z, b.z, 1e-5f);
+}
+
+class DrawListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Screen::setSize(1280, 720);
+        engine::registerRenderTypes();  // log names read "(MeshRenderer)"
+    }
+
+    engine::Runtime runtime;               ///< the engine under test
+    engine::RenderSystem system{runtime};  ///< headless
+};
+
+TEST_F(DrawListTest, GroupsShareMeshAndMaterialAndHoldEachRenderersPlace) {
+    engine::Camera& camera = addCamera(runtime, Vec3{0, 0, -20});
+    auto a = material("Lit", Color::white());
+    auto b = material("Unlit", Color::red());
+    for (int i = 0; i < 5; ++i) addCube(Vec3{static_cast<float>(i), 0, 0}, a);
+    for (int i = 0; i < 3; ++i) addCube(Vec3{static_cast<float>(i), 2, 0}, b);
+    addCube(Vec3{0, 0, -40}, a);  // behind the camera: not in the list
+
+    const engine::DrawList& list = system.buildDrawList(camera);
+    EXPECT_EQ(list.visible, 8);
+    ASSERT_EQ(list.groups.size(), 2u);
+    std::size_t instances = 0;
+    for (const engine::DrawGroup& g : list.groups) {
+        const bool isA = g.material == a.get();
+        EXPECT_EQ(g.instanceCount, isA ? 5u : 3u);
+        EXPECT_EQ(g.program, isA ? engine::DrawProgram::lit : engine::DrawProgram::unlit);
+        EXPECT_EQ(g.firstInstance, instances);
+        for (std::uint32_t i = g.firstInstance; i < g.firstInstance + g.instanceCount; ++i) {
+            // Each copy stands where its renderer stands.
+            const Vec3 at = list.instances[i].model.transformPoint(Vec3{});
+            EXPECT_EQ(at.y, isA ? 0.0f : 2.0f);
+        }
+        instances += g.instanceCount;
+    }
+    EXPECT_EQ(list.instances.size(), instances);
+    EXPECT_FALSE(list.groups[0].mesh == nullptr);
+}
+
+TEST_F(DrawListTest, BlendedGroupsFollowOpaqueOnesFarthestFirst) {
+    engine::Camera& camera = addCamera(runtime, Vec3{0, 0, -10});
+    auto glass = material("Lit", Color{1, 1, 1, 0.5f});
+    glass->transparent = true;
+    auto tinted = material("Sprite", Color{1, 0, 0, 0.5f});  // blends whatever it says
+    auto solid = material("Lit", Color::white());
+    addCube(Vec3{0, 0, 2}, glass);
+    addCube(Vec3{0, 0, 5}, solid);
+    addCube(Vec3{-1, 0, 6}, tinted);
+    addCube(Vec3{1, 0, 8}, glass);
+    addCube(Vec3{2, 0, 7.5f}, glass);  // next to the far one in depth: one group with it
+
+    const engine::DrawList& list = system.buildDrawList(camera);
+    ASSERT_EQ(list.groups.size(), 4u);
+    EXPECT_FALSE(list.groups[0].blended);
+    const std::uint32_t counts[] = {1, 2, 1, 1};
+    for (std::size_t g = 0; g < 4; ++g) EXPECT_EQ(list.groups[g].instanceCount, counts[g]) << "group " << g;
+    // Blended copies are drawn far to near, across and inside groups.
+    float lastZ = 1e9f;
+    for (std::size_t i = list.groups[1].firstInstance; i < list.instances.size(); ++i) {
+        const float z = list.instances[i].model.transformPoint(Vec3{}).z;
+        EXPECT_LT(z, lastZ) << "instance " << i;
+        lastZ = z;
+    }
+    EXPECT_EQ(list.groups[2].material, tinted.get());
+}
+
+TEST_F(DrawListTest, EachSubmeshTakesItsMaterialAndTheLastOneRepeats) {
+    engine::Camera& camera = addCamera(runtime, Vec3{0, 0, -10});
+    auto mesh = std::make_shared<engine::Mesh>(*engine::Primitives::mesh(engine::PrimitiveType::Cube));
+    const auto& all = mesh->submeshes[0];
+    mesh->submeshes = {{all.begin(), all.begin() + 12}, {all.begin() + 12, all.begin() + 24}, {all.begin() + 24, all.end()}};
+    mesh->upload();
+    auto first = material("Lit", Color::red());
+    auto second = material("Lit", Color::green());
+
+    engine::SceneObject& cube = addCube(Vec3{}, first);
+    cube.getComponent<engine::MeshFilter>()->setSharedMesh(mesh);
+    cube.getComponent<engine::MeshRenderer>()->materials = {first, second};
+
+    const engine::DrawList& list = system.buildDrawList(camera);
+    ASSERT_EQ(list.groups.size(), 3u);
+    int withFirst = 0, withSecond = 0;
+    for (const auto& g : list.groups) {
+        if (g.material == first.get()) {
+            EXPECT_EQ(g.submesh, 0);
+            ++withFirst;
+        }
+        if (g.material == second.get()) ++withSecond;
+    }
+    EXPECT_EQ(withFirst, 1);
+    EXPECT_EQ(withSecond, 2);
+}
+
+TEST_F(DrawListTest, MissingMeshOrMaterialIsLoggedOnceAndNeverCrashes) {
+    engine::Camera& camera = addCamera(runtime, Vec3{0, 0, -10});
+    engine::SceneObject& bare = addCube(Vec3{}, nullptr);
+    bare.setName("Bare");
+    engine::SceneObject& empty = addCube(Vec3{1, 0, 0}, material("Lit", Color::white()));
+    empty.setName("Empty");
+    empty.getComponent<engine::MeshFilter>()->setSharedMesh(nullptr);
+
+    engine::log::Capture log;
+    const engine::DrawList& list = system.buildDrawList(camera);
+    ASSERT_EQ(list.groups.size(), 1u) << "the bare cube draws with the default material";
+    EXPECT_EQ(list.groups[0].material, engine::Primitives::defaultMaterial().get());
+    EXPECT_TRUE(log.contains(bare.path() + " (MeshRenderer)", engine::log::Level::error));
+    EXPECT_TRUE(log.contains("\"materials\"", engine::log::Level::error));
+    EXPECT_TRUE(log.contains(empty.path() + " (MeshRenderer)", engine::log::Level::warning));
+    log.clear();
+    system.buildDrawList(camera);
+    EXPECT_EQ(log.entries().size(), 0u) << "a set-up mistake is told once";
+}
+
+TEST_F(DrawListTest, SkinnedMeshFollowsItsBonesAndWithoutWeightsDrawsRigid) {
+    engine::Camera& camera = addCamera(runtime, Vec3{0, 0, -10});
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    mesh->submeshes = {{0, 1, 2}};
+    mesh->upload();
+    engine::SceneObject& body = runtime.createObject("Body");
+    body.transform().setPosition(Vec3{0, -1, 0});
+    engine::SceneObject& bone = runtime.createObject("Bone", &body.transform());
+    auto& skinned = body.addComponent<engine::SkinnedMeshRenderer>();
+    skinned.sharedMesh = mesh;
+    skinned.setMaterial(material("Lit", Color::white()));
+    skinned.bones = {engine::Ref<engine::Transform>(bone.transform())};
+
+    // No weights: the mesh as it is, placed by the renderer's transform.
+    const engine::DrawList& rigid = system.buildDrawList(camera);
+    ASSERT_EQ(rigid.groups.size(), 1u);
+    EXPECT_EQ(rigid.groups[0].mesh, mesh);
+    expectPoint(rigid.instances[0].model.transformPoint(Vec3{0, 1, 0}), Vec3{0, 0, 0});
+
+    // The first vertex follows the bone; the second's other half names a bone that is not there,
+    // so the bone takes it all; the third has no weight and stays with the body.
+    mesh->boneWeights.resize(3);
+    mesh->boneWeights[1].weight[0] = 0.5f;
+    mesh->boneWeights[1].bone[1] = 7;
+    mesh->boneWeights[1].weight[1] = 0.5f;
+    mesh->boneWeights[2].weight[0] = 0.0f;
+    mesh->bindPoses = {engine::Mat4::identity()};
+    bone.transform().setPosition(Vec3{2, 0, 0});
+    runtime.frame(0.02f);  // a new render pass poses again
+    const engine::DrawList& posed = system.buildDrawList(camera);
+    ASSERT_EQ(posed.groups.size(), 1u);
+    const engine::Mesh& drawn = *posed.groups[0].mesh;
+    ASSERT_NE(&drawn, mesh.get());
+    EXPECT_EQ(posed.instances[0].model, engine::Mat4::identity()) << "posed vertices are in world space";
+    expectPoint(drawn.vertices[0], Vec3{2, 0, 0});
+    expectPoint(drawn.vertices[1], Vec3{2, 1, 0});
+    expectPoint(drawn.vertices[2], Vec3{1, -1, 0});
+}
+
+}  // namespace
+}  // namespace rendertest

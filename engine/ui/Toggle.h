@@ -1,0 +1,29 @@
+#pragma once
+// An on/off switch: a click flips isOn and raises onValueChanged.
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/UiEvent.h"
+
+namespace engine {
+
+class Toggle : public Component, public PointerClickHandler {
+public:
+    UiEvent<bool> onValueChanged;  ///< raised with the new state
+
+    bool isOn = false;          ///< the state
+    bool interactable = true;   ///< ignores clicks when false
+    Ref<Graphic> checkmark;     ///< shown while on
+
+    static void describe(Fields<Toggle>& f) {
+        f.add("isOn", &Toggle::isOn);
+        f.add("interactable", &Toggle::interactable);
+        f.add("checkmark", &Toggle::checkmark);
+    }
+
+    void setIsOn(bool on);
+    void pointerClick(PointerEventData& e) override;
+};
+
+}  // namespace engine

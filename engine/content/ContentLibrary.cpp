@@ -194,7 +194,13 @@ std::shared_ptr<DataAsset> readAssetRecord(const json& record, ReadContext& ctx,
     std::shared_ptr<DataAsset> asset = type->create();
     readFields(asset.get(), type->fields, type->name, record, ctx, pointer, {"type"});
     asset->setSource(ctx.file + (pointer.empty() ? "" : "#" + pointer));
-    asset->loaded();
+    try {
+        asset->loaded();
+    } catch (const ContentError&) {
+        throw;
+    } catch (const std::exception& e) {
+        here.fail(type->name + " could not be set up: " + e.what());
+    }
     return asset;
 }
 
@@ -286,8 +292,10 @@ std::optional<ProjectSettings> ContentLibrary::loadProjectSettings() const {
             s.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
         }
         if (auto it = j.find("dragThreshold"); it != j.end()) {
-            if (!it->is_number_integer() || it->get<int>() < 0) fail("dragThreshold", "expects a whole number of pixels");
-            s.dragThreshold = it->get<int>();
+            if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 100000) {
+                fail("dragThreshold", "expects a whole number of pixels (0 to 100000)");
+            }
+            s.dragThreshold = static_cast<int>(it->get<std::int64_t>());
         }
         if (auto it = j.find("queriesHitTriggers"); it != j.end()) {
             if (!it->is_boolean()) fail("queriesHitTriggers", "expects true or false");

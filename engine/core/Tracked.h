@@ -49,6 +49,9 @@ public:
     Liveness liveness() const { return {slot_, detail::TrackedTable::slots[slot_].generation}; }
     /// What the log calls this thing: scene path and type for components.
     virtual std::string displayName() const;
+    /// Marked for removal at the end of the frame: still readable, but gets no more calls
+    /// (routines it owns stop too).
+    virtual bool isDoomed() const { return false; }
 
 private:
     std::uint32_t slot_;        ///< index in the table

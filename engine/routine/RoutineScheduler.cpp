@@ -39,7 +39,8 @@ void RoutineScheduler::finish(Routine::Handle h) {
 }
 
 void RoutineScheduler::resume(Routine::Handle h) {
-    if (!h.promise().owner.alive()) {
+    const Tracked* owner = h.promise().owner.get();
+    if (!owner || owner->isDoomed()) {
         finish(h);
         return;
     }

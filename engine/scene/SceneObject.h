@@ -101,7 +101,7 @@ public:
     }
 
     /// Marked for removal at the end of the frame.
-    bool isDoomed() const { return doomed_; }
+    bool isDoomed() const override { return doomed_; }
     /// Not yet alive (being built) or a template's prototype: gets no hooks.
     bool isDormant() const { return dormant_; }
     /// For builders: objects built dormant come to life when the runtime adds their scene.

@@ -166,7 +166,9 @@ TEST_F(RoutineTest, RoutineEndsWithItsComponentWhileOneOwnedByTheObjectSurvives)
     ASSERT_EQ(ownTicks, 1);
 
     runtime.destroy(worker);
+    EXPECT_TRUE(own.running()) << "still readable until the end of the frame";
     frame();
+    EXPECT_EQ(ownTicks, 1) << "a routine of a component marked for destruction does not resume";
     EXPECT_FALSE(own.running());
     EXPECT_TRUE(ownLocalsGone);
     EXPECT_TRUE(onObject.running());

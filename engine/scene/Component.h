@@ -46,7 +46,7 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
     /// Marked for removal (itself or its object) at the end of the frame.
-    bool isDoomed() const override { return doomed_ || object_->isDoomed(); }
+    bool isDoomed() const override { return doomed_ || (object_ && object_->isDoomed()); }
     bool hasStarted() const { return started_; }
 
     template <class T>

@@ -9,7 +9,9 @@
 #include "src/game/GameManager.h"
 #include "src/game/LevelBuilder.h"
 #include "src/level/LevelController.h"
+#include "engine/ui/EventSystem.h"
 #include "src/analytics/LvlEvents.h"
+#include "src/input/InputManager.h"
 #include "src/ui/CameraManager.h"
 #include "src/ui/LoadingScreen.h"
 #include "src/ui/WindowManager.h"
@@ -51,6 +53,8 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
     expectOne<Orbin::CameraSystem::CameraManager>(*main, "CameraManager", problems);
     expectOne<Orbin::Analytics::LvlEvents>(*main, "LvlEvents", problems);
     expectOne<Tarvex::Runtime::InterfaceSystem::LoadingScreen>(*main, "LoadingScreen", problems);
+    expectOne<Orbin::InputSystem::InputManager>(*main, "InputManager", problems);
+    expectOne<engine::EventSystem>(*main, "EventSystem", problems);
 
     auto managers = all<GameManager>(*main);
     if (managers.size() == 1) {
@@ -65,6 +69,8 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
         for (auto* c : all<LevelBuilder>(*main)) mustBeKept(c, "LevelBuilder");
         for (auto* c : all<Orbin::WindowsManager::WindowManager>(*main)) mustBeKept(c, "WindowManager");
         for (auto* c : all<Orbin::CameraSystem::CameraManager>(*main)) mustBeKept(c, "CameraManager");
+        for (auto* c : all<Orbin::InputSystem::InputManager>(*main)) mustBeKept(c, "InputManager");
+        for (auto* c : all<engine::EventSystem>(*main)) mustBeKept(c, "the EventSystem");
         for (auto* c : all<Orbin::WindowsManager::WindowBase>(*main)) mustBeKept(c, "every window");
         for (auto* c : all<Tarvex::Runtime::InterfaceSystem::LoadingScreen>(*main)) {
             mustBeKept(c, "LoadingScreen");

@@ -7,6 +7,10 @@
 #include "engine/core/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/NdjsonFileSink.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "src/GameTypes.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/level/LevelController.h"
@@ -14,6 +18,48 @@
 #include "src/ui/WindowManager.h"
 
 namespace tarvex_app {
+namespace {
+
+/// Every canvas on the object and above it is on: what it holds is drawn and takes touches.
+bool canvasesShown(const engine::SceneObject& object) {
+    for (const engine::SceneObject* o = &object; o; o = o->parent()) {
+        std::vector<engine::Canvas*> canvases;
+        o->getComponents(canvases);
+        for (const engine::Canvas* c : canvases) {
+            if (!c->isEnabled()) return false;
+        }
+    }
+    return true;
+}
+
+/// The buttons a player can see now, each with its label (the first Text below it) and its
+/// screen rectangle [x, y, w, h] in pixels from the bottom left: what a script needs to tap one.
+nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    auto collect = [&](const engine::Scene& scene) {
+        for (const auto& root : scene.roots()) {
+            std::vector<engine::Button*> buttons;
+            root->getComponentsInChildren(buttons);
+            for (const engine::Button* b : buttons) {
+                const engine::RectTransform* rect = b->getComponent<engine::RectTransform>();
+                if (!b->isActiveAndEnabled() || !rect || !canvasesShown(b->object())) continue;
+                const engine::Text* label = b->getComponentInChildren<engine::Text>();
+                const engine::Rect r = rect->screenRect();
+                nlohmann::ordered_json entry;
+                entry["name"] = b->object().name();
+                entry["label"] = label ? label->getText() : "";
+                entry["rect"] = {r.x, r.y, r.width, r.height};
+                entry["interactable"] = b->interactable;
+                out.push_back(std::move(entry));
+            }
+        }
+    };
+    collect(runtime.keptScene());
+    for (const auto& scene : runtime.scenes()) collect(*scene);
+    return out;
+}
+
+}  // namespace
 
 GameSession::GameSession(const Config& config) {
     Tarvex::registerGameTypes();
@@ -36,9 +82,11 @@ GameSession::GameSession(const Config& config) {
     backend_ = std::make_unique<engine::HeadlessBackend>(*runtime_);
     headlessRender_ = std::make_unique<engine::RenderSystem>(*runtime_, nullptr);
     gui_ = std::make_unique<engine::GuiSystem>(*runtime_);
+    canvases_ = std::make_unique<engine::CanvasSystem>(*runtime_);
 }
 
 GameSession::~GameSession() {
+    canvases_.reset();
     gui_.reset();
     window_.reset();
     headlessRender_.reset();
@@ -112,6 +160,7 @@ std::string GameSession::report() const {
         }
     }
     r["level"] = level;
+    r["buttons"] = visibleButtons(*runtime_);
     return r.dump(2);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/CanvasSystem.h"
 #include "engine/ui/GuiSystem.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/scene/Runtime.h"
@@ -50,7 +51,8 @@ public:
     engine::ContentLibrary& content() { return *content_; }
     engine::KeyValueStore& store() { return *store_; }
 
-    /// The summary a run writes with --report: frames, clocks, saved level, scene, windows.
+    /// The summary a run writes with --report: frames, clocks, saved level, scene, windows,
+    /// level, and every button on a shown canvas (name, label, screen rectangle, interactable).
     std::string report() const;
 
     static constexpr const char* kStoreFile = "store.json";        ///< in the data dir
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<engine::HeadlessBackend> backend_;     ///< frames and scripted input
     std::unique_ptr<engine::RenderSystem> headlessRender_; ///< visibility without drawing; null with a window
     std::unique_ptr<engine::GuiSystem> gui_;               ///< the immediate-mode GUI pass
+    std::unique_ptr<engine::CanvasSystem> canvases_;       ///< lays out and draws the UI canvases
     std::unique_ptr<engine::SdlBackend> window_;           ///< window, renderer and input; null while headless
 };
 

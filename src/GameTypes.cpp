@@ -10,6 +10,13 @@
 #include "src/game/EnterPoint.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelBuilder.h"
+#include "src/input/BackgroundController.h"
+#include "src/input/InputManager.h"
+#include "src/input/JoystickBaseController.h"
+#include "src/input/JoystickController.h"
+#include "src/input/NonDrawingGraphic.h"
+#include "src/input/PointerEventTrigger.h"
+#include "src/input/TouchPad.h"
 #include "src/level/LevelController.h"
 #include "src/props/MobileSwitcher.h"
 #include "src/props/ObjMover.h"
@@ -18,7 +25,11 @@
 #include "src/props/generator.h"
 #include "src/ui/CameraManager.h"
 #include "src/ui/LoadingScreen.h"
+#include "src/ui/ResultButton.h"
 #include "src/ui/WindowManager.h"
+#include "src/ui/Window_Gameplay.h"
+#include "src/ui/Window_Menu.h"
+#include "src/ui/Window_Result.h"
 #include "src/visual/PlacingConfetti.h"
 #include "src/visual/SkinnedMeshRecolorable.h"
 #include "src/visual/VFXController.h"
@@ -42,12 +53,24 @@ void registerGameTypes() {
     r.addComponent<LevelBuilder>("LevelBuilder");
     r.addComponent<Orbin::WindowsManager::WindowBase>("WindowBase");
     r.addComponent<Orbin::WindowsManager::WindowManager>("WindowManager");
+    r.addComponent<Window_Menu>("Window_Menu");
+    r.addComponent<Window_Gameplay>("Window_Gameplay");
+    r.addComponent<Window_Result>("Window_Result");
+    r.addComponent<ResultButton>("ResultButton");
     r.addComponent<Orbin::CameraSystem::CameraManager>("CameraManager");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::LoadingScreen>("LoadingScreen");
     r.addComponent<Tarvex::Runtime::LevelSystem::LevelController>("LevelController");
     r.addComponent<Tarvex::Runtime::LevelSystem::GameZone>("GameZone");
     r.addComponent<Tarvex::Runtime::CharacterSystem::Character>("Character");
     r.addComponent<Orbin::Analytics::LvlEvents>("LvlEvents");
+
+    r.addComponent<Orbin::InputSystem::InputManager>("InputManager");
+    r.addComponent<Orbin::InputSystem::PointerEventTrigger>("PointerEventTrigger");
+    r.addComponent<Orbin::InputSystem::TouchPad>("TouchPad");
+    r.addComponent<Orbin::InputSystem::BackgroundController>("BackgroundController");
+    r.addComponent<Pellmar::Runtime::InterfaceSystem::JoystickBaseController>("JoystickBaseController");
+    r.addComponent<Pellmar::Runtime::InterfaceSystem::JoystickController>("JoystickController");
+    r.addComponent<Pellmar::Runtime::InterfaceSystem::NonDrawingGraphic>("NonDrawingGraphic");
 
     r.addComponent<Orbin::Runtime::MeshUtility::SkinnedMeshRecolorable>("SkinnedMeshRecolorable");
     r.addComponent<Orbin::Runtime::MeshUtility::VertexStreamsRecolorable>("VertexStreamsRecolorable");

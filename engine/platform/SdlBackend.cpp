@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/TextInput.h"
 #include "engine/platform/GlWindow.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/RenderSystem.h"
@@ -15,6 +16,24 @@
 namespace engine {
 
 namespace {
+
+/// Turns SDL's text input (the on-screen keyboard on phones) on or off to match what the game wants.
+void followTextInputWish() {
+    const bool wanted = TextInput::wanted();
+    if (wanted == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (wanted) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+TextInputEvent editKey(bool backspace, bool submit) {
+    TextInputEvent t;
+    t.backspace = backspace;
+    t.submit = submit;
+    return t;
+}
 
 double secondsSince(std::uint64_t start) {
     return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -74,6 +93,7 @@ void SdlBackend::step() {
     if (!options_.fixedStep && lastFrameStart_ != 0) delta = secondsSince(lastFrameStart_);
     lastFrameStart_ = start;
 
+    followTextInputWish();
     pollEvents();
     while (nextScripted_ < script_.size() && script_[nextScripted_].time <= clock_ + delta + 1e-9) {
         runtime_.queuePointer(script_[nextScripted_++].event);
@@ -124,8 +144,19 @@ void SdlBackend::pollEvents() {
                 // A finger or button held as the window loses focus would never come up.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
                 break;
+            case SDL_TEXTINPUT: {
+                TextInputEvent t;
+                t.text = e.text.text;
+                runtime_.queueText(t);
+                break;
+            }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+                // Held keys repeat: holding Backspace keeps deleting.
+                if (e.key.keysym.sym == SDLK_BACKSPACE) runtime_.queueText(editKey(true, false));
+                if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && e.key.repeat == 0) {
+                    runtime_.queueText(editKey(false, true));
+                }
                 if (e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) {
                     std::error_code ec;
                     std::filesystem::create_directories(options_.dataDir, ec);

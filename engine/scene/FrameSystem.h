@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/PointerEvent.h"
+#include "engine/scene/TextInputEvent.h"
 
 namespace engine {
 
@@ -15,6 +16,8 @@ public:
     virtual void simulatePhysics(float /*step*/) {}
     /// The input phase: the pointer events that arrived since the last frame, in order.
     virtual void processInput(const std::vector<PointerEvent>& /*events*/) {}
+    /// The input phase, right after the pointer events: keyboard text, one call per event in order.
+    virtual void processText(const TextInputEvent& /*event*/) {}
     /// The animation pass, after afterUpdate().
     virtual void animate(float /*scaledDelta*/) {}
     /// Visibility and drawing (a headless run computes visibility only).

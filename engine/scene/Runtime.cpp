@@ -332,7 +332,20 @@ void Runtime::frame(float realDelta) {
 
     std::vector<PointerEvent> events;
     events.swap(pointerQueue_);
-    for (FrameSystem* s : systems_) s->processInput(events);
+    std::vector<TextInputEvent> texts;
+    texts.swap(textQueue_);
+    // UI callbacks run in here and may switch an input system on or off (adding or removing it):
+    // the systems present at the start take part, as long as they are still registered.
+    const std::vector<FrameSystem*> inputSystems = systems_;
+    const auto registered = [&](FrameSystem* s) { return std::find(systems_.begin(), systems_.end(), s) != systems_.end(); };
+    for (FrameSystem* s : inputSystems) {
+        if (registered(s)) s->processInput(events);
+    }
+    for (const TextInputEvent& t : texts) {
+        for (FrameSystem* s : inputSystems) {
+            if (registered(s)) s->processText(t);
+        }
+    }
 
     runStarts();
     runPass<&Component::update>("update");

@@ -6,7 +6,7 @@
 //  2. Physics steps of the fixed length for the scaled time built up; each step runs pending
 //     started(), physicsStep() of the components, the physics system (simulation, then contact
 //     and trigger notifications), then routines waiting for a physics step.
-//  3. Input: pointer events go to the input systems (the UI event system).
+//  3. Input: pointer events, then keyboard text, go to the input systems (the UI event system).
 //  4. Pending started(), then update().
 //  5. Routines waiting for a frame or for seconds.
 //  6. afterUpdate().
@@ -98,6 +98,8 @@ public:
     void removeSystem(FrameSystem& system);
     /// Handed to the input systems in the next input phase.
     void queuePointer(const PointerEvent& event) { pointerQueue_.push_back(event); }
+    /// Handed to the input systems in the next input phase, after the pointer events.
+    void queueText(const TextInputEvent& event) { textQueue_.push_back(event); }
 
     // Used by SceneObject and Component.
     void bringToLife(SceneObject& object);
@@ -141,6 +143,7 @@ private:
     std::vector<Liveness> destroyQueue_;          ///< objects and components to remove
     std::vector<FrameSystem*> systems_;           ///< module slots
     std::vector<PointerEvent> pointerQueue_;      ///< for the next input phase
+    std::vector<TextInputEvent> textQueue_;       ///< for the next input phase
     double physicsTime_ = 0.0;                    ///< scaled time not yet stepped
     bool shuttingDown_ = false;                   ///< in the destructor
 };

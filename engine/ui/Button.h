@@ -1,6 +1,7 @@
 #pragma once
 // A button: a click (press and release inside it) raises onClick, unless it is not
-// interactable. Tints its target graphic for normal, pressed and disabled.
+// interactable. Tints its target graphic for normal, pressed and disabled (through the graphic's
+// tint, so the graphic's own colour is kept); switched off, it leaves the graphic untinted.
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
@@ -33,8 +34,18 @@ public:
     void pointerClick(PointerEventData& e) override;
     /// The tint the target graphic is drawn with now.
     Color currentTint() const;
+    /// The graphic it tints: targetGraphic, or the graphic on its own object; null for none.
+    Graphic* tinted() const;
+
+protected:
+    void enabled() override;
+    void disabled() override;
+    /// Follows changes of interactable made by game code.
+    void update() override;
 
 private:
+    void applyTint();
+
     bool pressed_ = false;  ///< a press is held on it
 };
 

@@ -32,6 +32,15 @@ public:
     float scaleFactor() const;
     /// The canvas above this object that has no canvas above it (this one when it is a root).
     Canvas* rootCanvas();
+    const Canvas* rootCanvas() const;
+    /// Whether no canvas sits above this one: its rectangle is the whole screen.
+    bool isRootCanvas() const { return rootCanvas() == this; }
+
+protected:
+    // Registers with CanvasSystem::current() while enabled.
+    void enabled() override;
+    void disabled() override;
+    void destroying() override;
 };
 
 }  // namespace engine

@@ -35,8 +35,23 @@ public:
     /// Appends its quads for `rect` (screen pixels) with the alpha multiplier of its CanvasRenderer.
     virtual void buildMesh(Batch2D& batch, const Rect& rect, float alpha) const = 0;
 
+    /// Multiplies the colour when drawn (a button's state tint); a run-time state, not content.
+    void setTint(const Color& t) {
+        tint_ = t;
+        setVerticesDirty();
+    }
+    const Color& tint() const { return tint_; }
+    /// What buildMesh draws with: color × tint, alpha times the CanvasRenderer's multiplier.
+    Color drawColor(float alpha) const;
+
     RectTransform* rectTransform() const;
+    /// The nearest canvas at or above this object, or null.
     Canvas* canvas() const;
+    /// Canvas units to pixels for this graphic (its root canvas's scale factor; 1 without a canvas).
+    float canvasScale() const;
+
+private:
+    Color tint_ = Color::white();  ///< set by a Button for its pressed and disabled looks
 };
 
 }  // namespace engine

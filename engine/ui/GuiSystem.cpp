@@ -32,10 +32,9 @@ void GuiSystem::drawScreen(Batch2D& batch) {
 }
 
 void GuiSystem::followRenderSystem() {
-    RenderSystem* now = RenderSystem::current();
-    if (now == layerOf_) return;
-    // A render system that is no longer current has gone: nothing to unregister from.
-    layerOf_ = now;
+    // Adding is idempotent, and a new render system may sit at a gone one's address, so the
+    // layer is offered every time rather than only when the address changes.
+    layerOf_ = RenderSystem::current();
     if (layerOf_) layerOf_->addScreenLayer(*this);
 }
 

@@ -28,12 +28,25 @@ public:
 
     bool isFocused() const { return focused_; }
     void pointerClick(PointerEventData& e) override;
-    /// Keyboard input while focused (from the event system).
+    /// Keyboard input while focused (from the event system); ignored while not focused.
+    /// Control characters (line breaks included) are dropped: the field holds one line.
     void typeText(const std::string& utf8);
+    /// Removes the last character (a whole UTF-8 sequence).
     void backspace();
+    /// Ends a running edit: stops text input and raises onEndEdit; nothing when not focused.
     void endEdit();
 
+protected:
+    /// Shows the text.
+    void enabled() override;
+    /// Shows the text as set up in code; a missing textComponent is reported once here.
+    void started() override;
+    /// Ends a running edit.
+    void disabled() override;
+
 private:
+    void showText();
+
     bool focused_ = false;  ///< receiving keyboard text
 };
 

@@ -6,6 +6,7 @@
 // anchor reference point plus anchoredPosition. The layout pass of the CanvasSystem writes each
 // element's transform position = its pivot in screen pixels, so on an overlay canvas the world
 // position is the screen position; setting the world position moves anchoredPosition to match.
+// Under an active HorizontalLayoutGroup the group gives the element its x (see UiLayout.h).
 
 #include "engine/math/Vec2.h"
 #include "engine/render/Batch2D.h"

@@ -38,9 +38,8 @@ void RenderStatsOverlay::drawScreen(Batch2D& batch) {
 }
 
 void RenderStatsOverlay::attach() {
-    RenderSystem* now = RenderSystem::current();
-    if (now == layerOf_) return;
-    layerOf_ = now;
+    // Adding is idempotent, and a new render system may sit at a gone one's address.
+    layerOf_ = RenderSystem::current();
     if (layerOf_) layerOf_->addScreenLayer(*this);
 }
 

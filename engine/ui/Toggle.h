@@ -1,5 +1,6 @@
 #pragma once
-// An on/off switch: a click flips isOn and raises onValueChanged.
+// An on/off switch: a click flips isOn and raises onValueChanged. The checkmark graphic is
+// switched on while on and off while off.
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
@@ -22,8 +23,16 @@ public:
         f.add("checkmark", &Toggle::checkmark);
     }
 
+    /// Sets the state; a change shows or hides the checkmark and raises onValueChanged.
     void setIsOn(bool on);
     void pointerClick(PointerEventData& e) override;
+
+protected:
+    /// Shows the checkmark to match isOn as set in content.
+    void enabled() override;
+
+private:
+    void showCheckmark();
 };
 
 }  // namespace engine

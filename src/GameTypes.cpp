@@ -7,6 +7,10 @@
 #include "engine/ui/UiTypes.h"
 #include "src/analytics/LvlEvents.h"
 #include "src/character/Character.h"
+#include "src/character/CharacterData.h"
+#include "src/character/InteractionController.h"
+#include "src/character/TimeController.h"
+#include "src/character/TimeControllerData.h"
 #include "src/game/EnterPoint.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelBuilder.h"
@@ -23,7 +27,12 @@
 #include "src/props/SceneRenderPipeline.h"
 #include "src/props/VFXShowcase.h"
 #include "src/props/generator.h"
+#include "src/ui/BloodScreenController.h"
 #include "src/ui/CameraManager.h"
+#include "src/ui/HealthCounter.h"
+#include "src/ui/HealthInterface.h"
+#include "src/ui/HeartData.h"
+#include "src/ui/HeartInterface.h"
 #include "src/ui/LoadingScreen.h"
 #include "src/ui/ResultButton.h"
 #include "src/ui/WindowManager.h"
@@ -62,6 +71,15 @@ void registerGameTypes() {
     r.addComponent<Tarvex::Runtime::LevelSystem::LevelController>("LevelController");
     r.addComponent<Tarvex::Runtime::LevelSystem::GameZone>("GameZone");
     r.addComponent<Tarvex::Runtime::CharacterSystem::Character>("Character");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::CharacterData>("CharacterData");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::TimeControllerData>("TimeControllerData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::TimeController>("TimeController");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::InteractionController>("InteractionController");
+    r.addAsset<Tarvex::Runtime::InterfaceSystem::HeartData>("HeartData");
+    r.addComponent<Tarvex::Runtime::InterfaceSystem::HeartInterface>("HeartInterface");
+    r.addComponent<Tarvex::Runtime::InterfaceSystem::HealthInterface>("HealthInterface");
+    r.addComponent<Tarvex::Runtime::InterfaceSystem::HealthCounter>("HealthCounter");
+    r.addComponent<Tarvex::Runtime::InterfaceSystem::BloodScreenController>("BloodScreenController");
     r.addComponent<Orbin::Analytics::LvlEvents>("LvlEvents");
 
     r.addComponent<Orbin::InputSystem::InputManager>("InputManager");

@@ -1,5 +1,8 @@
 #include "src/character/Character.h"
 
+#include "engine/core/Log.h"
+#include "src/character/InteractionController.h"
+#include "src/character/TimeController.h"
 #include "src/game/GameManager.h"
 #include "src/game/LevelBuilder.h"
 #include "src/game/Require.h"
@@ -11,6 +14,15 @@ namespace Tarvex::Runtime::CharacterSystem {
 using Orbin::CameraSystem::CameraManager;
 
 void Character::created() {
+    isAlive_ = true;
+    if (characterData) {
+        health_ = characterData->MaxHealth();
+    } else {
+        engine::log::error("Character: field \"characterData\" is missing; health starts at 0");
+        health_ = 0.0f;
+    }
+    timeController_ = getComponent<TimeController>();
+    interactionController_ = getComponent<InteractionController>();
     GameManager::LevelFinished.subscribe(this, &Character::LevelFinishedHandler);
     auto& manager = Tarvex::require(CameraManager::Instance(), "the CameraManager");
     engine::Transform& camera = Tarvex::require(manager.GameplayCamera(), "the gameplay camera").transform();
@@ -22,6 +34,20 @@ void Character::created() {
 void Character::started() {
     auto& builder = Tarvex::require(LevelBuilder::Instance(), "the LevelBuilder");
     Tarvex::require(builder.Level(), "the level controller").RegisterPlayer(*this);
+}
+
+void Character::ReceiveDamage(float damage) {
+    if (!IsAlive()) return;
+    health_ -= damage;
+    if (onHealthChange.hasSubscribers()) onHealthChange.raise(*this, health_);
+    if (health_ <= 0.0f) {
+        isAlive_ = false;
+        if (GameManager* game = GameManager::Instance()) {
+            game->GoToResult(false, 1);
+        } else {
+            engine::log::error("Character: the GameManager is missing; the lost level cannot end");
+        }
+    }
 }
 
 void Character::LevelFinishedHandler(bool, int, int) {

@@ -8,6 +8,7 @@ TARVEX_PACKAGES=(
   nlohmann-json3-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl1 libstb-dev fonts-dejavu-core
+  libbullet-dev
 )
 
 missing_packages() {

@@ -1,0 +1,21 @@
+#include "engine/physics/Physics.h"
+
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine::Physics {
+
+std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                  LayerMask mask, QueryTriggers triggers) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    if (!w) return std::nullopt;
+    return w->raycast(origin, direction, maxDistance, mask, triggers);
+}
+
+std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                     float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    PhysicsWorld* w = PhysicsWorld::current();
+    if (!w) return std::nullopt;
+    return w->sphereCast(origin, radius, direction, maxDistance, mask, triggers);
+}
+
+}  // namespace engine::Physics

@@ -1,0 +1,62 @@
+#pragma once
+// The physics simulation of a run: owns the rigid-body world, steps it by exactly the fixed step
+// inside each physics step of the frame, then delivers the step's trigger and contact
+// notifications. Gravity and the layer collision matrix come from the project settings.
+//
+// Lifetime: make it after the Runtime and destroy it before; colliders and bodies register with
+// the current world as they are enabled, so make it before loading scenes.
+
+#include <memory>
+#include <optional>
+
+#include "engine/math/Quat.h"
+#include "engine/math/Vec3.h"
+#include "engine/physics/QueryTriggers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/FrameSystem.h"
+#include "engine/scene/LayerMask.h"
+
+namespace engine {
+
+class Collider;
+class Runtime;
+
+class PhysicsWorld final : public FrameSystem {
+public:
+    explicit PhysicsWorld(Runtime& runtime);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world made last and not yet destroyed, or null.
+    static PhysicsWorld* current();
+
+    /// One step of exactly `step` seconds, then the buffered notifications.
+    void simulatePhysics(float step) override;
+    Vec3 gravity() const;
+
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      LayerMask mask, QueryTriggers triggers);
+    std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                         float maxDistance, LayerMask mask, QueryTriggers triggers);
+
+    // Called by the components.
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void colliderChanged(Collider& collider);
+    void addBody(Rigidbody& body);
+    void removeBody(Rigidbody& body);
+    void bodyChanged(Rigidbody& body);
+    void bodyMoved(Rigidbody& body);
+    Vec3 velocity(const Rigidbody& body) const;
+    void setVelocity(Rigidbody& body, const Vec3& v);
+    void addForce(Rigidbody& body, const Vec3& force, ForceMode mode);
+    void sleep(Rigidbody& body);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;  ///< the simulation and the component bookkeeping
+};
+
+}  // namespace engine

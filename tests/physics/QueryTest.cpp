@@ -1,0 +1,141 @@
+// Rays and sphere casts: closest hit, layers, triggers per setting, the start-inside rule.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/Physics.h"
+
+using engine::LayerMask;
+using engine::QueryTriggers;
+using engine::Vec3;
+namespace Physics = engine::Physics;
+
+namespace {
+
+using QueryTest = PhysicsFixture;
+
+TEST_F(QueryTest, RayReportsClosestHitWithPointNormalAndDistance) {
+    box(object("Near", {0, 0, 5}), {1, 1, 1});
+    box(object("Far", {0, 0, 9}), {1, 1, 1});
+    auto hit = Physics::raycast({0, 0, 0}, {0, 0, 2}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Near");
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 4.0f));
+}
+
+TEST_F(QueryTest, RayFromInsideACapsuleSeesPastIt) {
+    // The camera sits inside the player's capsule.
+    engine::SceneObject& player = object("Player", {0, 1, 0});
+    player.addComponent<engine::CapsuleCollider>();
+    box(object("Wall", {0, 1.5f, 5}), {4, 4, 1});
+    auto hit = Physics::raycast({0, 1.6f, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Wall");
+    auto sweep = Physics::sphereCast({0, 1.6f, 0}, 0.1f, {0, 0, 1}, 100);
+    ASSERT_TRUE(sweep);
+    EXPECT_EQ(sweep->object->name(), "Wall");
+    EXPECT_NEAR(sweep->distance, 4.4f, 0.02f);
+}
+
+struct TriggerCase {
+    bool globalSetting;      ///< the project's queriesHitTriggers
+    QueryTriggers triggers;  ///< what the query asks
+    bool hitsZone;           ///< expected: the trigger in front is reported
+};
+
+class TriggerQueryTest : public PhysicsFixture, public ::testing::WithParamInterface<TriggerCase> {
+protected:
+    static engine::ProjectSettings with(bool hit) {
+        engine::ProjectSettings s;
+        s.queriesHitTriggers = hit;
+        return s;
+    }
+    TriggerQueryTest() : PhysicsFixture(with(GetParam().globalSetting)) {}
+};
+
+TEST_P(TriggerQueryTest, TriggersAreHitAsAsked) {
+    box(object("Zone", {0, 0, 3}), {2, 2, 1}).setTrigger(true);
+    box(object("Wall", {0, 0, 6}), {2, 2, 1});
+    const char* expected = GetParam().hitsZone ? "Zone" : "Wall";
+    auto ray = Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all(), GetParam().triggers);
+    ASSERT_TRUE(ray);
+    EXPECT_EQ(ray->object->name(), expected);
+    auto sweep = Physics::sphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, 100, LayerMask::all(), GetParam().triggers);
+    ASSERT_TRUE(sweep);
+    EXPECT_EQ(sweep->object->name(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, TriggerQueryTest,
+                         ::testing::Values(TriggerCase{false, QueryTriggers::UseGlobal, false},
+                                           TriggerCase{true, QueryTriggers::UseGlobal, true},
+                                           TriggerCase{true, QueryTriggers::Ignore, false},
+                                           TriggerCase{false, QueryTriggers::Collide, true}));
+
+TEST_F(QueryTest, DisabledColliderAndMaskedLayersAreNotHit) {
+    engine::SceneObject& screen = object("Screen", {0, 0, 3});
+    auto& screenBox = box(screen, {2, 2, 1});
+    engine::SceneObject& glass = object("Glass", {0, 0, 4});
+    box(glass, {2, 2, 1});
+    glass.setLayer(engine::ProjectSettings::kIgnoreRaycastLayer);
+    box(object("Wall", {0, 0, 6}), {2, 2, 1});
+    screenBox.setEnabled(false);
+    auto hit = Physics::raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Wall");
+    auto all = Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, LayerMask::all());
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->object->name(), "Glass");
+}
+
+TEST_F(QueryTest, HitOnABodysChildNamesTheBody) {
+    engine::SceneObject& enemy = object("Enemy", {0, 0, 5});
+    auto& rb = enemy.addComponent<engine::Rigidbody>();
+    rb.setKinematic(true);
+    engine::SceneObject& head = object("Head", {0, 2, 5}, &enemy);
+    head.addComponent<engine::SphereCollider>();
+    auto hit = Physics::raycast({0, 2, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, head.getComponent<engine::SphereCollider>());
+    EXPECT_EQ(hit->body, &rb);
+    EXPECT_EQ(hit->object, &enemy);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+}
+
+TEST_F(QueryTest, GroundProbeFindsTheFloorNormal) {
+    floor();
+    auto hit = Physics::sphereCast({0, 1, 0}, 0.5f, {0, -1, 0}, 1.0f, LayerMask::all(), QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(hit->distance, 0.5f, 0.02f);
+}
+
+TEST_F(QueryTest, RayMeetsATurnedBoxOnItsCorner) {
+    engine::SceneObject& crate = object("Crate", {0, 0, 5});
+    crate.transform().setRotation(engine::Quat::angleAxis(45.0f, Vec3::up()));
+    box(crate, {1, 1, 1});
+    auto hit = Physics::raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 5.0f - 0.70711f, 1e-3f);
+    EXPECT_NEAR(std::fabs(hit->normal.x), 0.70711f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -0.70711f, 1e-3f);
+}
+
+TEST_F(QueryTest, SweepStartingAgainstAPostStillFindsTheWallBehindIt) {
+    // The sphere starts overlapping the post beside it, which the centre ray hits first.
+    engine::SceneObject& post = object("Post", {0.4f, 0, 2});
+    box(post, {0.2f, 0.2f, 4});
+    box(object("Wall", {0, 0, 8}), {4, 4, 1});
+    auto sweep = Physics::sphereCast({0, 0, 0}, 0.5f, {0.1f, 0, 1}, 100);
+    auto ray = Physics::raycast({0, 0, 0}, {0.1f, 0, 1}, 100);
+    ASSERT_TRUE(ray);
+    EXPECT_EQ(ray->object->name(), "Post");
+    ASSERT_TRUE(sweep);
+    EXPECT_EQ(sweep->object->name(), "Wall");
+}
+
+}  // namespace

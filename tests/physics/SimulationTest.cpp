@@ -1,0 +1,129 @@
+// Bodies under gravity, the layer matrix, force modes and kinematic bodies.
+
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+
+using engine::ForceMode;
+using engine::Vec3;
+
+namespace {
+
+using SimulationTest = PhysicsFixture;
+
+TEST_F(SimulationTest, BodyFallsAndRestsOnStaticBox) {
+    floor();
+    engine::SceneObject& cube = object("Cube", {0, 3, 0});
+    box(cube, {1, 1, 1});
+    auto& rb = cube.addComponent<engine::Rigidbody>();
+    steps(10);
+    EXPECT_LT(cube.transform().position().y, 3.0f);
+    EXPECT_LT(rb.velocity().y, -1.0f);
+    steps(200);
+    EXPECT_NEAR(cube.transform().position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(rb.velocity().y, 0.0f, 0.05f);
+}
+
+TEST_F(SimulationTest, NoGravityBodyStaysPutAndCanBeSwitchedAtRunTime) {
+    engine::SceneObject& ball = object("Ball", {0, 5, 0});
+    ball.addComponent<engine::SphereCollider>();
+    auto& rb = ball.addComponent<engine::Rigidbody>();
+    rb.setUseGravity(false);
+    steps(20);
+    EXPECT_FLOAT_EQ(ball.transform().position().y, 5.0f);
+    rb.setUseGravity(true);
+    steps(20);
+    EXPECT_LT(ball.transform().position().y, 4.9f);
+}
+
+struct ForceCase {
+    ForceMode mode;
+    float expectedDv;  ///< for a 100-unit push on a 2 kg body over one 0.02 s step
+};
+
+class ForceModeTest : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
+
+TEST_P(ForceModeTest, VelocityGainedInOneStep) {
+    engine::SceneObject& ball = object("Ball", {0, 5, 0});
+    ball.addComponent<engine::SphereCollider>();
+    auto& rb = ball.addComponent<engine::Rigidbody>();
+    rb.setMass(2.0f);
+    rb.setUseGravity(false);
+    steps(1);
+    rb.addForce({100, 0, 0}, GetParam().mode);
+    steps(1);
+    EXPECT_NEAR(rb.velocity().x, GetParam().expectedDv, 1e-3f);
+    steps(1);  // a force lasts one step only
+    EXPECT_NEAR(rb.velocity().x, GetParam().expectedDv, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
+                         ::testing::Values(ForceCase{ForceMode::Force, 100 * 0.02f / 2},
+                                           ForceCase{ForceMode::Impulse, 100.0f / 2},
+                                           ForceCase{ForceMode::Acceleration, 100 * 0.02f},
+                                           ForceCase{ForceMode::VelocityChange, 100.0f}));
+
+class LayerMatrixTest : public PhysicsFixture {
+protected:
+    static engine::ProjectSettings apart() {
+        engine::ProjectSettings s;
+        s.collisionMatrix[8] &= ~(1u << 9);
+        s.collisionMatrix[9] &= ~(1u << 8);
+        return s;
+    }
+    LayerMatrixTest() : PhysicsFixture(apart()) {}
+};
+
+TEST_F(LayerMatrixTest, KeepsTwoLayersApartButNotOthers) {
+    engine::SceneObject& ground = object("Ground", {0, -0.5f, 0});
+    box(ground, {20, 1, 20});
+    ground.setLayer(9);
+    engine::SceneObject& ghost = object("Ghost", {-2, 1, 0});
+    box(ghost, {1, 1, 1});
+    ghost.addComponent<engine::Rigidbody>();
+    ghost.setLayer(8);
+    engine::SceneObject& solid = object("Solid", {2, 1, 0});
+    box(solid, {1, 1, 1});
+    solid.addComponent<engine::Rigidbody>();
+    steps(100);
+    EXPECT_LT(ghost.transform().position().y, -2.0f);
+    EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.05f);
+}
+
+TEST_F(SimulationTest, KinematicBodyFollowsItsParentAndIgnoresForces) {
+    engine::SceneObject& hand = object("Hand", {0, 2, 0});
+    engine::SceneObject& item = object("Item", {0, 2, 1}, &hand);
+    box(item, {0.2f, 0.2f, 0.2f});
+    auto& rb = item.addComponent<engine::Rigidbody>();
+    rb.setKinematic(true);
+    rb.addForce({0, 1000, 0}, ForceMode::Impulse);
+    steps(3);
+    EXPECT_FLOAT_EQ(item.transform().position().y, 2.0f);
+    hand.transform().setPosition({5, 2, 0});
+    steps(1);
+    // A ray from above finds the item where its parent took it.
+    auto hit = world.raycast({5, 10, 1}, {0, -1, 0}, 20, engine::LayerMask::all(), engine::QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, item.getComponent<engine::BoxCollider>());
+    EXPECT_NEAR(hit->point.y, 2.1f, 0.01f);
+}
+
+TEST_F(SimulationTest, RemovingBodyBeforeItsColliderLeavesAStaticCollider) {
+    engine::SceneObject& crate = object("Crate", {0, 3, 0});
+    box(crate, {1, 1, 1});
+    auto& rb = crate.addComponent<engine::Rigidbody>();
+    steps(5);
+    rb.setEnabled(false);
+    const float y = crate.transform().position().y;
+    steps(5);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, y);
+    auto hit = world.raycast({0, 10, 0}, {0, -1, 0}, 20, engine::LayerMask::all(), engine::QueryTriggers::Ignore);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->body, nullptr);
+    EXPECT_EQ(hit->object, &crate);
+    crate.getComponent<engine::BoxCollider>()->setEnabled(false);
+    steps(1);
+    EXPECT_FALSE(world.raycast({0, 10, 0}, {0, -1, 0}, 20, engine::LayerMask::all(), engine::QueryTriggers::Ignore));
+}
+
+}  // namespace

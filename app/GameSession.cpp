@@ -80,6 +80,8 @@ GameSession::GameSession(const Config& config) {
     runtime_ = std::make_unique<engine::Runtime>(*settings);
     runtime_->setSceneSource(content_.get());
     backend_ = std::make_unique<engine::HeadlessBackend>(*runtime_);
+    // Bodies and colliders join the world as they come to life, so it exists before any scene.
+    physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
     headlessRender_ = std::make_unique<engine::RenderSystem>(*runtime_, nullptr);
     gui_ = std::make_unique<engine::GuiSystem>(*runtime_);
     canvases_ = std::make_unique<engine::CanvasSystem>(*runtime_);

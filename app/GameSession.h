@@ -12,6 +12,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasSystem.h"
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<engine::AudioSystem> audio_;           ///< the mixer, null when silent
     std::unique_ptr<engine::Runtime> runtime_;             ///< the engine
     std::unique_ptr<engine::HeadlessBackend> backend_;     ///< frames and scripted input
+    std::unique_ptr<engine::PhysicsWorld> physics_;        ///< bodies, colliders and queries
     std::unique_ptr<engine::RenderSystem> headlessRender_; ///< visibility without drawing; null with a window
     std::unique_ptr<engine::GuiSystem> gui_;               ///< the immediate-mode GUI pass
     std::unique_ptr<engine::CanvasSystem> canvases_;       ///< lays out and draws the UI canvases

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioTypes.h"
 #include "engine/path/PathTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/UiTypes.h"
@@ -49,6 +50,7 @@ namespace Tarvex {
 
 void registerGameTypes() {
     engine::registerAudioTypes();
+    engine::registerPhysicsTypes();
     engine::registerPathTypes();
     engine::registerRenderTypes();
     engine::registerUiTypes();

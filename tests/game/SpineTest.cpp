@@ -197,3 +197,23 @@ TEST_F(SpineTest, ALevelWithBadContentIsNotStartedAndTheLoadingScreenStays) {
     EXPECT_TRUE(log.contains("scenes/Level_1.json#/objects/0/components/0/pathh", engine::log::Level::error));
     EXPECT_TRUE(log.contains("unknown field \"pathh\" for LevelController", engine::log::Level::error));
 }
+
+TEST_F(SpineTest, LevelContentCanHoldPhysicsBodies) {
+    // A crate authored in a level falls onto a floor authored beside it: the session runs the
+    // physics world from the first scene on.
+    const auto content = copyContent();
+    {
+        auto text = tarvex_test::readFile(content / "scenes/Level_1.json");
+        const std::string crate = R"({"name": "TestFloor", "position": [0, -20, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+    {"name": "TestCrate", "position": [0, -15, 0], "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "mass": 1}]},)";
+        text.insert(text.find('{', text.find("\"objects\"")), crate);
+        std::ofstream(content / "scenes/Level_1.json") << text;
+    }
+    startGame();
+    runUntilLevelRegistered();
+    engine::SceneObject* crate = session->runtime().findObject("TestCrate");
+    ASSERT_NE(crate, nullptr);
+    // The world crawls at a tenth of its speed with no finger down: 900 frames are 1.5 s of it.
+    session->backend().runFrames(900);
+    EXPECT_NEAR(crate->transform().position().y, -19.0f, 0.1f) << "resting on the floor's top at -19.5";
+}

@@ -328,6 +328,15 @@ struct PhysicsWorld::Impl {
         return e.body ? e.body->rigidbody->object() : e.collider->object();
     }
 
+    /// Takes a collider's shape out of the world and out of its body, and forgets its pairs; the
+    /// body's compound still points at the shape, so it is rebuilt before the shape goes.
+    void takeOut(ColliderEntry& e) {
+        BodyEntry* body = e.body;
+        unplace(e);
+        if (body) rebuildBody(*body);
+        forgetPairs(&e);
+    }
+
     void forgetPairs(const ColliderEntry* e) {
         for (auto* m : {&touching, &overlapping}) {
             for (auto it = m->begin(); it != m->end();) {
@@ -621,12 +630,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
 void PhysicsWorld::removeCollider(Collider& collider) {
     auto it = impl_->colliders.find(&collider);
     if (it == impl_->colliders.end()) return;
-    Impl::ColliderEntry& e = *it->second;
-    Impl::BodyEntry* body = e.body;
-    impl_->unplace(e);
-    // The body's compound still points at this shape: rebuild it before the shape goes.
-    if (body) impl_->rebuildBody(*body);
-    impl_->forgetPairs(&e);
+    impl_->takeOut(*it->second);
     impl_->colliders.erase(it);
 }
 
@@ -634,10 +638,7 @@ void PhysicsWorld::colliderChanged(Collider& collider) {
     auto it = impl_->colliders.find(&collider);
     if (it == impl_->colliders.end()) return;
     Impl::ColliderEntry& e = *it->second;
-    Impl::BodyEntry* body = e.body;
-    impl_->unplace(e);
-    if (body) impl_->rebuildBody(*body);
-    impl_->forgetPairs(&e);
+    impl_->takeOut(e);
     e.dirty = true;
     impl_->topologyDirty = true;
 }

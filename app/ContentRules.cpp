@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/scene/Scene.h"
 #include "src/game/EnterPoint.h"
 #include "src/game/GameManager.h"
@@ -11,6 +12,7 @@
 #include "src/level/LevelController.h"
 #include "engine/ui/EventSystem.h"
 #include "src/analytics/LvlEvents.h"
+#include "src/character/Character.h"
 #include "src/input/InputManager.h"
 #include "src/ui/CameraManager.h"
 #include "src/ui/LoadingScreen.h"
@@ -24,6 +26,33 @@ std::vector<T*> all(const engine::Scene& scene) {
     std::vector<T*> out;
     for (const auto& r : scene.roots()) r->getComponentsInChildren(out, true);
     return out;
+}
+
+/// Every object tagged as the player, at any depth, active or not.
+void collectPlayers(const engine::SceneObject& object, std::vector<const engine::SceneObject*>& out) {
+    if (object.tag() == Tarvex::Runtime::CharacterSystem::Character::characterTagRef) out.push_back(&object);
+    for (const auto& c : object.children()) collectPlayers(*c, out);
+}
+
+/// A level needs one player: tagged "Player", walking on a CharacterController, with a
+/// Character whose camera anchor is set (the gameplay camera is parented there).
+void checkPlayer(const engine::Scene& level, std::vector<std::string>& problems) {
+    std::vector<const engine::SceneObject*> players;
+    for (const auto& r : level.roots()) collectPlayers(*r, players);
+    const std::string at = "scene \"" + level.name() + "\"";
+    if (players.size() != 1) {
+        problems.push_back(at + " has " + std::to_string(players.size()) + " objects tagged \"Player\" (needs exactly one)");
+        return;
+    }
+    const engine::SceneObject& player = *players.front();
+    const std::string who = at + ": player \"" + player.name() + "\"";
+    if (!player.getComponent<engine::CharacterController>()) problems.push_back(who + " has no CharacterController");
+    const auto* character = player.getComponent<Tarvex::Runtime::CharacterSystem::Character>();
+    if (!character) {
+        problems.push_back(who + " has no Character");
+    } else if (!character->cameraAnchor) {
+        problems.push_back(who + ": Character field \"cameraAnchor\" is not set");
+    }
 }
 
 template <class T>
@@ -131,6 +160,7 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
             problems.push_back("scene \"" + list[i] + "\": the cart rides a different path than the LevelController's");
         }
         if (lc.path && lc.path->waypoints.size() < 2) problems.push_back("scene \"" + list[i] + "\": the guide path needs at least two waypoints");
+        checkPlayer(*level, problems);
     }
     return problems;
 }

@@ -12,9 +12,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/GameTypes.h"
+#include "src/character/Character.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/level/LevelController.h"
 #include "src/game/LevelBuilder.h"
+#include "src/ui/CameraManager.h"
 #include "src/ui/WindowManager.h"
 
 namespace tarvex_app {
@@ -57,6 +59,26 @@ nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
     collect(runtime.keptScene());
     for (const auto& scene : runtime.scenes()) collect(*scene);
     return out;
+}
+
+/// Where the level's character is and how it is doing, with the gameplay camera's field of view
+/// (null without a camera); null while no character has registered with a level.
+nlohmann::ordered_json playerState() {
+    LevelBuilder* builder = LevelBuilder::Instance();
+    auto* level = builder ? builder->Level() : nullptr;
+    const auto* character = level ? level->GetCharacter() : nullptr;
+    if (!character) return nullptr;
+    const engine::Transform& t = character->transform();
+    const engine::Vec3 p = t.position();
+    nlohmann::ordered_json player;
+    player["position"] = {p.x, p.y, p.z};
+    player["heading"] = engine::toEuler(t.rotation()).y;
+    player["health"] = character->Health();
+    player["isAlive"] = character->IsAlive();
+    const auto* cameras = Orbin::CameraSystem::CameraManager::Instance();
+    const engine::Camera* camera = cameras ? cameras->GameplayCamera() : nullptr;
+    player["fov"] = camera ? nlohmann::ordered_json(camera->fieldOfView) : nlohmann::ordered_json(nullptr);
+    return player;
 }
 
 }  // namespace
@@ -162,6 +184,7 @@ std::string GameSession::report() const {
         }
     }
     r["level"] = level;
+    r["player"] = playerState();
     r["buttons"] = visibleButtons(*runtime_);
     return r.dump(2);
 }

@@ -53,7 +53,9 @@ public:
     engine::KeyValueStore& store() { return *store_; }
 
     /// The summary a run writes with --report: frames, clocks, saved level, scene, windows,
-    /// level, and every button on a shown canvas (name, label, screen rectangle, interactable).
+    /// level, the player (position, heading, health, alive, field of view; null before one has
+    /// registered) and every button on a shown canvas (name, label, screen rectangle,
+    /// interactable).
     std::string report() const;
 
     static constexpr const char* kStoreFile = "store.json";        ///< in the data dir

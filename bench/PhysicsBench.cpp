@@ -1,18 +1,22 @@
-// The cost of the physics module: one step of a busy room, and the two queries the game makes
-// most (the tap / aim ray and the bullet sweep), among level geometry of 1,000 static colliders.
+// The cost of the physics module: one step of a busy room, the two queries the game makes most
+// (the tap / aim ray and the bullet sweep) among level geometry of 1,000 static colliders, and
+// one walking move of the player's capsule through such a level.
 //
 // Goals: a step of 300 dynamic boxes, 50 capsules and 1,000 static colliders in at most 2 ms and
 // at most 1.3 × stepping the same bare Bullet world (measured side by side below); a closest-hit
-// ray in at most 3 µs; a sphere cast in at most 6 µs.
+// ray in at most 3 µs; a sphere cast in at most 6 µs; a capsule move in at most 20 µs.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -171,5 +175,50 @@ void BM_SphereCast(benchmark::State& state) {
     state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SphereCast);
+
+/// A level of 1,000 static blocks (low steps, knee-high crates, walls) on a floor, walked by the
+/// player's capsule: the walk turns slowly and heads back to the middle near the edge, falls
+/// under gravity when airborne and presses down when grounded, as the game's walk does.
+void BM_ControllerMove(benchmark::State& state) {
+    engine::Runtime runtime;
+    engine::PhysicsWorld world{runtime};
+    runtime.time().setInPhysicsStep(true);
+    engine::SceneObject& floor = runtime.createObject("Floor");
+    floor.transform().setPosition({0, -0.5f, 0});
+    floor.addComponent<engine::BoxCollider>().setSize({80, 1, 80});
+    constexpr float kHeights[] = {0.2f, 0.5f, 2.0f};
+    for (int x = 0; x < kTilesX; ++x) {
+        for (int z = 0; z < kTilesZ; ++z) {
+            const float h = kHeights[(x * 7 + z * 3) % 3];
+            engine::SceneObject& o = runtime.createObject("Block");
+            o.transform().setPosition({(static_cast<float>(x) - kTilesX * 0.5f) * 1.6f, h * 0.5f,
+                                       (static_cast<float>(z) - kTilesZ * 0.5f) * 1.6f});
+            o.addComponent<engine::BoxCollider>().setSize({0.5f, h, 0.5f});
+        }
+    }
+    engine::SceneObject& player = runtime.createObject("Player");
+    player.transform().setPosition({0.8f, 1.1f, 0.8f});
+    auto& cc = player.addComponent<engine::CharacterController>();
+    cc.setRadius(0.3f);
+    cc.setHeight(1.8f);
+    world.simulatePhysics(kStep);  // places the colliders
+
+    float heading = 0.0f, fall = 0.0f;
+    std::int64_t grounded = 0, walls = 0;
+    for (auto _ : state) {
+        const engine::Vec3 p = player.transform().position();
+        heading += 0.05f;
+        engine::Vec3 dir{std::cos(heading), 0, std::sin(heading)};
+        if (p.x * p.x + p.z * p.z > 15.0f * 15.0f) dir = engine::normalized(engine::Vec3{-p.x, 0, -p.z});
+        fall = cc.isGrounded() ? -10.0f : fall - 9.81f * kStep;
+        const engine::CollisionFlags flags = cc.move((dir * 5.0f + engine::Vec3{0, fall, 0}) * kStep);
+        grounded += cc.isGrounded() ? 1 : 0;
+        walls += has(flags, engine::CollisionFlags::Sides) ? 1 : 0;
+    }
+    const auto moves = static_cast<double>(state.iterations());
+    state.counters["grounded"] = static_cast<double>(grounded) / moves;
+    state.counters["walls"] = static_cast<double>(walls) / moves;
+}
+BENCHMARK(BM_ControllerMove);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "src/GameTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/motion/MotionTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -9,6 +10,7 @@
 #include "src/analytics/LvlEvents.h"
 #include "src/character/Character.h"
 #include "src/character/CharacterData.h"
+#include "src/character/FirstPersonController.h"
 #include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
 #include "src/character/TimeControllerData.h"
@@ -23,9 +25,12 @@
 #include "src/input/PointerEventTrigger.h"
 #include "src/input/TouchPad.h"
 #include "src/level/LevelController.h"
+#include "src/props/BuoyancyFIeld.h"
+#include "src/props/ForceField.h"
 #include "src/props/MobileSwitcher.h"
 #include "src/props/ObjMover.h"
 #include "src/props/SceneRenderPipeline.h"
+#include "src/props/Spawner.h"
 #include "src/props/VFXShowcase.h"
 #include "src/props/generator.h"
 #include "src/ui/BloodScreenController.h"
@@ -51,6 +56,7 @@ namespace Tarvex {
 void registerGameTypes() {
     engine::registerAudioTypes();
     engine::registerPhysicsTypes();
+    engine::registerMotionTypes();
     engine::registerPathTypes();
     engine::registerRenderTypes();
     engine::registerUiTypes();
@@ -77,6 +83,7 @@ void registerGameTypes() {
     r.addAsset<Tarvex::Runtime::CharacterSystem::TimeControllerData>("TimeControllerData");
     r.addComponent<Tarvex::Runtime::CharacterSystem::TimeController>("TimeController");
     r.addComponent<Tarvex::Runtime::CharacterSystem::InteractionController>("InteractionController");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::FirstPersonController>("FirstPersonController");
     r.addAsset<Tarvex::Runtime::InterfaceSystem::HeartData>("HeartData");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::HeartInterface>("HeartInterface");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::HealthInterface>("HealthInterface");
@@ -103,6 +110,9 @@ void registerGameTypes() {
     r.addComponent<Tarvex::Runtime::DebugSystem::MobileSwitcher>("MobileSwitcher");
     r.addComponent<Tarvex::Runtime::DebugSystem::SceneRenderPipeline>("SceneRenderPipeline");
     r.addComponent<Tarvex::Runtime::DebugSystem::VFXShowcase>("VFXShowcase");
+    r.addComponent<Tarvex::Runtime::DebugSystem::ForceField>("ForceField");
+    r.addComponent<Tarvex::Runtime::DebugSystem::BuoyancyFIeld>("BuoyancyFIeld");
+    r.addComponent<Tarvex::Runtime::DebugSystem::Spawner>("Spawner");
 }
 
 }  // namespace Tarvex

@@ -13,7 +13,7 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
-    enum class Shape { Box, Sphere, Capsule };
+    enum class Shape { Box, Sphere, Capsule, Mesh, Controller };
 
     virtual Shape shape() const = 0;
 

@@ -13,9 +13,14 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/CharacterMotion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/ControllerHit.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/time/Time.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -26,6 +31,7 @@ PhysicsWorld* g_current = nullptr;  ///< the world made last
 
 constexpr int kColliderObject = 1;  ///< user index of a static or trigger collider's own object
 constexpr int kBodyObject = 2;      ///< user index of a rigid body
+constexpr int kControllerObject = 3; ///< user index of a character capsule's own object
 constexpr float kTouchDistance = 0.01f;  ///< contact points farther apart than this do not touch
 constexpr float kLongestQuery = 1.0e5f;  ///< "unlimited" queries stop here, metres
 constexpr float kSweepSlack = 1.0e-3f;   ///< metres a bounded sweep runs past its centre ray's hit
@@ -48,6 +54,8 @@ bool isIdentity(const btTransform& t) {
 
 /// The layer matrix (as filter groups and masks), and no pairs between level geometry and
 /// anything else that cannot move (other level geometry, trigger volumes): those never report.
+/// A character capsule pairs only with dynamic bodies and trigger volumes: it walks by its own
+/// sweeps, so solid things that do not move by the simulation have nothing to tell it.
 struct PairFilter final : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
@@ -55,10 +63,24 @@ struct PairFilter final : btOverlapFilterCallback {
         const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
         const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
         if (!a || !b) return true;
+        const bool aController = a->getUserIndex() == kControllerObject;
+        const bool bController = b->getUserIndex() == kControllerObject;
+        if (aController || bController) {
+            const btCollisionObject* other = aController ? b : a;
+            if (other->getUserIndex() == kControllerObject) return false;
+            return !other->hasContactResponse() || !other->isStaticOrKinematicObject();
+        }
         const bool aFixed = a->getUserIndex() == kColliderObject;
         const bool bFixed = b->getUserIndex() == kColliderObject;
         return !(aFixed && bFixed);
     }
+};
+
+/// A static triangle mesh's own copy of the triangles (Bullet's shape only points at them).
+struct TriangleData {
+    std::vector<btScalar> vertices;  ///< x, y, z per vertex, scaled
+    std::vector<int> indices;        ///< three per triangle
+    std::unique_ptr<btTriangleIndexVertexArray> array;  ///< Bullet's view of the two above
 };
 
 }  // namespace
@@ -68,10 +90,19 @@ struct PhysicsWorld::Impl {
 
     struct ColliderEntry {
         Collider* collider = nullptr;              ///< the component
+        std::unique_ptr<TriangleData> triangles;   ///< a mesh collider's triangles (outlive the shape)
         std::unique_ptr<btCollisionShape> shape;   ///< built from the component's fields and scale
-        std::unique_ptr<btCollisionObject> own;    ///< static or trigger object (null: in a body)
+        std::unique_ptr<btCollisionObject> own;    ///< static, trigger or capsule object (null: in a body)
         BodyEntry* body = nullptr;                 ///< the body holding the shape, if any
         bool dirty = true;                         ///< shape or placement must be rebuilt
+        bool placed = false;                       ///< place() ran since the last unplace()
+        bool refused = false;                      ///< placed as nothing: a mesh under a dynamic body
+    };
+
+    /// Where a collider belongs: in a body, on its own (null), or nowhere (refused).
+    struct Placement {
+        BodyEntry* body = nullptr;  ///< the holding body, if any
+        bool refused = false;       ///< it cannot be simulated where it is
     };
 
     struct BodyEntry {
@@ -135,7 +166,8 @@ struct PhysicsWorld::Impl {
 
     // ---- building ----
 
-    std::unique_ptr<btCollisionShape> buildShape(const Collider& c) const {
+    /// The collider's shape (null: nothing to collide with); a mesh's triangles go to `triangles`.
+    std::unique_ptr<btCollisionShape> buildShape(const Collider& c, std::unique_ptr<TriangleData>& triangles) const {
         const Vec3 s = c.transform().lossyScale();
         switch (c.shape()) {
             case Collider::Shape::Box: {
@@ -154,8 +186,57 @@ struct PhysicsWorld::Impl {
                 const float h = cap.height() * std::fabs(s.y);
                 return std::make_unique<btCapsuleShape>(r, std::max(h - 2.0f * r, 0.0f));
             }
+            case Collider::Shape::Mesh: return buildMesh(static_cast<const MeshCollider&>(c), s, triangles);
+            case Collider::Shape::Controller: {
+                const auto& cc = static_cast<const CharacterController&>(c);
+                const float r = controllerRadius(cc);
+                return std::make_unique<btCapsuleShape>(r, std::max(cc.height() - 2.0f * r, 0.0f));
+            }
         }
         return std::make_unique<btSphereShape>(0.0f);
+    }
+
+    /// A capsule's radius as used: a bad one is logged and replaced.
+    static float controllerRadius(const CharacterController& cc) {
+        if (cc.radius() > 0.0f && std::isfinite(cc.radius())) return cc.radius();
+        log::error(cc.displayName() + " field radius: must be above zero (is " + std::to_string(cc.radius()) +
+                   "); 0.5 used");
+        return 0.5f;
+    }
+
+    static std::unique_ptr<btCollisionShape> buildMesh(const MeshCollider& mc, const Vec3& scale,
+                                                       std::unique_ptr<TriangleData>& out) {
+        const Mesh* mesh = mc.mesh().get();
+        if (!mesh) return nullptr;
+        auto data = std::make_unique<TriangleData>();
+        data->vertices.reserve(mesh->vertices.size() * 3);
+        for (const Vec3& v : mesh->vertices) data->vertices.insert(data->vertices.end(), {v.x * scale.x, v.y * scale.y, v.z * scale.z});
+        const auto count = static_cast<std::uint32_t>(mesh->vertices.size());
+        int skipped = 0;
+        for (const auto& list : mesh->submeshes) {
+            for (std::size_t i = 0; i + 2 < list.size(); i += 3) {
+                if (list[i] >= count || list[i + 1] >= count || list[i + 2] >= count) {
+                    ++skipped;
+                    continue;
+                }
+                data->indices.insert(data->indices.end(), {static_cast<int>(list[i]), static_cast<int>(list[i + 1]),
+                                                           static_cast<int>(list[i + 2])});
+            }
+        }
+        if (skipped > 0) {
+            log::error(mc.displayName() + " field mesh: " + std::to_string(skipped) + " triangles of mesh '" + mesh->name +
+                       "' point past its " + std::to_string(count) + " vertices; left out");
+        }
+        if (data->indices.empty()) {
+            log::warning(mc.displayName() + " field mesh: mesh '" + mesh->name + "' has no triangles; collides with nothing");
+            return nullptr;
+        }
+        data->array = std::make_unique<btTriangleIndexVertexArray>(
+            static_cast<int>(data->indices.size() / 3), data->indices.data(), static_cast<int>(3 * sizeof(int)),
+            static_cast<int>(count), data->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(data->array.get(), true, true);
+        out = std::move(data);
+        return shape;
     }
 
     static btTransform colliderPose(const Collider& c) {
@@ -163,15 +244,29 @@ struct PhysicsWorld::Impl {
         return btTransform(toBt(t.rotation()), toBt(t.transformPoint(c.center())));
     }
 
-    BodyEntry* desiredBody(const ColliderEntry& e) const {
-        if (e.collider->isTrigger()) return nullptr;
+    /// The pose of a character capsule: upright, around its centre.
+    static btTransform controllerPose(const Collider& c) {
+        return btTransform(btQuaternion::getIdentity(), toBt(c.transform().transformPoint(c.center())));
+    }
+
+    /// A trigger volume (a capsule controller never is one, whatever its flag says).
+    static bool isTriggerEntry(const ColliderEntry& e) {
+        return e.collider->isTrigger() && e.collider->shape() != Collider::Shape::Controller;
+    }
+
+    Placement desiredPlacement(const ColliderEntry& e) const {
+        if (isTriggerEntry(e) || e.collider->shape() == Collider::Shape::Controller) return {};
         Rigidbody* rb = e.collider->attachedRigidbody();
-        if (!rb) return nullptr;
+        if (!rb) return {};
         auto it = bodies.find(rb);
-        return it == bodies.end() ? nullptr : it->second.get();
+        if (it == bodies.end()) return {};
+        if (e.collider->shape() == Collider::Shape::Mesh && !rb->isKinematic()) return {nullptr, true};
+        return {it->second.get(), false};
     }
 
     void unplace(ColliderEntry& e) {
+        e.placed = false;
+        e.refused = false;
         if (e.body) {
             auto& list = e.body->children;
             list.erase(std::remove(list.begin(), list.end(), &e), list.end());
@@ -184,22 +279,47 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void place(ColliderEntry& e, BodyEntry* body) {
-        e.shape = buildShape(*e.collider);
+    void place(ColliderEntry& e, const Placement& where) {
         e.dirty = false;
-        if (body) {
-            e.body = body;
-            body->children.push_back(&e);
-            body->dirty = true;
+        e.placed = true;
+        e.shape.reset();
+        e.triangles.reset();
+        if (where.refused) {
+            e.refused = true;
+            Rigidbody* rb = e.collider->attachedRigidbody();
+            log::error(e.collider->displayName() + ": under the dynamic Rigidbody of " +
+                       (rb ? rb->object().displayName() : std::string("?")) +
+                       "; a triangle mesh cannot be simulated, so it is left out (make the body kinematic or "
+                       "use box, sphere or capsule colliders)");
+            return;
+        }
+        e.shape = buildShape(*e.collider, e.triangles);
+        if (!e.shape) {
+            e.body = where.body;  // remembered (as no child) so the empty shape is not rebuilt at every sync
+            return;
+        }
+        if (where.body) {
+            e.body = where.body;
+            where.body->children.push_back(&e);
+            where.body->dirty = true;
             return;
         }
         e.own = std::make_unique<btCollisionObject>();
         e.own->setCollisionShape(e.shape.get());
-        e.own->setWorldTransform(colliderPose(*e.collider));
-        e.own->setUserIndex(kColliderObject);
         e.own->setUserPointer(&e);
         const int layer = e.collider->object().layer();
         e.own->setUserIndex2(layer);
+        if (e.collider->shape() == Collider::Shape::Controller) {
+            e.own->setWorldTransform(controllerPose(*e.collider));
+            e.own->setUserIndex(kControllerObject);
+            e.own->setUserIndex3(0);
+            e.own->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+            e.own->setActivationState(DISABLE_DEACTIVATION);
+            world.addCollisionObject(e.own.get(), groupOf(layer), maskOf(layer));
+            return;
+        }
+        e.own->setWorldTransform(colliderPose(*e.collider));
+        e.own->setUserIndex(kColliderObject);
         if (e.collider->isTrigger()) {
             e.own->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT);
             e.own->setActivationState(DISABLE_DEACTIVATION);
@@ -268,11 +388,11 @@ struct PhysicsWorld::Impl {
         topologyDirty = false;
         int placedOwn = 0;
         for (auto& [c, e] : colliders) {
-            BodyEntry* want = desiredBody(*e);
-            if (!e->dirty && e->body == want && (want || e->own)) continue;
+            const Placement want = desiredPlacement(*e);
+            if (!e->dirty && e->placed && e->body == want.body && e->refused == want.refused) continue;
             unplace(*e);
             place(*e, want);
-            if (!want) ++placedOwn;
+            if (!want.body) ++placedOwn;
         }
         // Level geometry arrives in bulk at a load: rebalance the broadphase trees once.
         if (placedOwn >= kRebalanceAfter) broadphase.optimize();
@@ -283,14 +403,25 @@ struct PhysicsWorld::Impl {
 
     // ---- who is who ----
 
-    /// The collider behind a Bullet object and (for a body) the compound child index.
-    static ColliderEntry* resolve(const btCollisionObject* o, int child) {
+    /// The collider behind a Bullet object, given Bullet's shape part and index of the touch: a
+    /// part of −1 comes with a compound child index, a part of 0 or more with a triangle (of the
+    /// body's mesh collider).
+    static ColliderEntry* resolve(const btCollisionObject* o, int part, int index) {
         if (!o) return nullptr;
-        if (o->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(o->getUserPointer());
-        if (o->getUserIndex() != kBodyObject) return nullptr;
+        const int kind = o->getUserIndex();
+        if (kind == kColliderObject || kind == kControllerObject) return static_cast<ColliderEntry*>(o->getUserPointer());
+        if (kind != kBodyObject) return nullptr;
         auto* b = static_cast<BodyEntry*>(o->getUserPointer());
-        if (child >= 0 && child < static_cast<int>(b->children.size())) return b->children[static_cast<std::size_t>(child)];
+        if (part >= 0) {
+            for (ColliderEntry* c : b->children) {
+                if (c->collider->shape() == Collider::Shape::Mesh) return c;
+            }
+        }
+        if (index >= 0 && index < static_cast<int>(b->children.size())) return b->children[static_cast<std::size_t>(index)];
         return b->children.size() == 1 ? b->children.front() : nullptr;
+    }
+    static ColliderEntry* resolve(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
+        return info ? resolve(o, info->m_shapePart, info->m_triangleIndex) : resolve(o, -1, -1);
     }
 
     /// The world pose of a collider's shape as Bullet has it.
@@ -313,12 +444,14 @@ struct PhysicsWorld::Impl {
             }
             case Collider::Shape::Sphere:
                 return p.length() <= static_cast<const btSphereShape&>(*e.shape).getRadius();
-            case Collider::Shape::Capsule: {
+            case Collider::Shape::Capsule:
+            case Collider::Shape::Controller: {
                 const auto& cap = static_cast<const btCapsuleShape&>(*e.shape);
                 const float hh = cap.getHalfHeight();
                 const btVector3 axis(0, std::clamp(p.y(), -hh, hh), 0);
                 return (p - axis).length() <= cap.getRadius();
             }
+            case Collider::Shape::Mesh: return false;  // a triangle soup has no inside
         }
         return false;
     }
@@ -354,7 +487,9 @@ struct PhysicsWorld::Impl {
             if (b->inWorld && b->rigidbody->isKinematic()) b->body->setWorldTransform(poseOf(b->rigidbody->transform()));
         }
         for (auto& [c, e] : colliders) {
-            if (e->own && e->collider->isTrigger()) e->own->setWorldTransform(colliderPose(*e->collider));
+            if (!e->own) continue;
+            if (e->own->getUserIndex() == kControllerObject) e->own->setWorldTransform(controllerPose(*e->collider));
+            else if (e->collider->isTrigger()) e->own->setWorldTransform(colliderPose(*e->collider));
         }
     }
 
@@ -373,16 +508,17 @@ struct PhysicsWorld::Impl {
             for (int k = 0; k < m->getNumContacts(); ++k) {
                 const btManifoldPoint& pt = m->getContactPoint(k);
                 if (pt.getDistance() > kTouchDistance) continue;
-                ColliderEntry* a = resolve(m->getBody0(), pt.m_index0);
-                ColliderEntry* b = resolve(m->getBody1(), pt.m_index1);
+                ColliderEntry* a = resolve(m->getBody0(), pt.m_partId0, pt.m_index0);
+                ColliderEntry* b = resolve(m->getBody1(), pt.m_partId1, pt.m_index1);
                 if (!a || !b || a == b) continue;
-                const bool ta = a->collider->isTrigger();
-                const bool tb = b->collider->isTrigger();
+                const bool ta = isTriggerEntry(*a);
+                const bool tb = isTriggerEntry(*b);
                 if (ta && tb) continue;
                 if (ta || tb) {
                     ColliderEntry* trig = ta ? a : b;
                     ColliderEntry* other = ta ? b : a;
-                    if (!other->body) continue;  // triggers hear bodies, not level geometry
+                    // Triggers hear bodies and character capsules, not level geometry.
+                    if (!other->body && other->collider->shape() != Collider::Shape::Controller) continue;
                     overlapNow.try_emplace(PairKey{trig, other}, Touch{trig->collider, other->collider, {}, {}});
                     continue;
                 }
@@ -474,6 +610,71 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // ---- character capsules ----
+
+    struct ControllerContact {
+        Ref<Collider> collider;  ///< what the capsule met
+        Ref<Rigidbody> body;     ///< its attached body, if any
+        Vec3 point;              ///< world point of the touch
+        Vec3 normal;             ///< towards the capsule
+    };
+
+    ControllerMove moveController(CharacterController& cc, const Vec3& motion) {
+        sync();
+        auto it = colliders.find(&cc);
+        if (it == colliders.end() || !it->second->own) {
+            // Not in this world (it was enabled before the world was made): nothing to meet.
+            cc.transform().translate(motion);
+            return {CollisionFlags::None, motion};
+        }
+        ColliderEntry& e = *it->second;
+        btCollisionObject& self = *e.own;
+        const btTransform start = controllerPose(cc);
+        self.setWorldTransform(start);
+        const int layer = cc.object().layer();
+        CharacterMotion walker(world, self, groupOf(layer), maskOf(layer));
+        CharacterShape shape;
+        const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+        shape.radius = capsule.getRadius();
+        shape.halfHeight = capsule.getHalfHeight() + capsule.getRadius();
+        shape.slopeLimit = cc.slopeLimit();
+        shape.stepOffset = std::max(cc.stepOffset(), 0.0f);
+        shape.skinWidth = std::clamp(cc.skinWidth(), 0.0f, 0.5f * shape.radius);
+        CharacterWalk walk = walker.walk(start.getOrigin(), toBt(motion), shape, cc.isGrounded());
+
+        const Vec3 moved = fromBt(walk.displacement);
+        cc.transform().translate(moved);
+        self.setWorldTransform(btTransform(btQuaternion::getIdentity(), start.getOrigin() + walk.displacement));
+        world.updateSingleAabb(&self);
+
+        // Resolve every touch before any hook runs: a hook may remove colliders.
+        std::vector<ControllerContact> met;
+        std::vector<const ColliderEntry*> seen;
+        for (const CharacterTouch& t : walk.touches) {
+            const ColliderEntry* other = resolve(t.object, t.part, t.index);
+            if (!other || other == &e || std::find(seen.begin(), seen.end(), other) != seen.end()) continue;
+            seen.push_back(other);
+            met.push_back({other->collider, bodyOf(*other), fromBt(t.point), fromBt(t.normal)});
+        }
+        const ControllerMove result{walk.flags, moved};
+        if (met.empty()) return result;
+
+        const float moveLength = length(motion);
+        const Vec3 direction = moveLength > 0.0f ? motion / moveLength : Vec3::zero();
+        Ref<CharacterController> mover(&cc);
+        for (const ControllerContact& m : met) {
+            if (!mover || mover->isDoomed()) break;
+            if (!usable(m.collider)) continue;
+            toComponents(cc.object(), "controllerHit", [&](Component& c) {
+                if (!usable(m.collider) || !mover) return;
+                Collider* other = m.collider.get();
+                ControllerHit hit{mover.get(), other, m.body.get(), &other->object(), m.point, m.normal, direction, moveLength};
+                c.controllerHit(hit);
+            });
+        }
+        return result;
+    }
+
     // ---- queries ----
 
     bool hitsTriggers(QueryTriggers q) const {
@@ -494,8 +695,7 @@ struct PhysicsWorld::Impl {
             : ClosestRayResultCallback(from, to), impl(w), mask(m), triggers(t) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, mask, triggers); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderEntry* e = resolve(r.m_collisionObject, child);
+            ColliderEntry* e = resolve(r.m_collisionObject, r.m_localShapeInfo);
             if (!e || impl.contains(*e, m_rayFromWorld)) return m_closestHitFraction;
             hit = e;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -511,8 +711,7 @@ struct PhysicsWorld::Impl {
             : ClosestConvexResultCallback(from, to), impl(w), mask(m), triggers(t) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, mask, triggers); }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-            const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            ColliderEntry* e = resolve(r.m_hitCollisionObject, child);
+            ColliderEntry* e = resolve(r.m_hitCollisionObject, r.m_localShapeInfo);
             if (!e || r.m_hitFraction <= 0.0f || impl.contains(*e, m_convexFromWorld)) return m_closestHitFraction;
             hit = e;
             return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -716,6 +915,25 @@ void PhysicsWorld::addForce(Rigidbody& body, const Vec3& force, ForceMode mode) 
         case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f); break;
     }
     rb.activate(true);
+}
+
+void PhysicsWorld::addForceAtPosition(Rigidbody& body, const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
+    auto it = impl_->bodies.find(&body);
+    if (it == impl_->bodies.end() || body.isKinematic()) return;
+    btRigidBody& rb = *it->second->body;
+    const btVector3 f = toBt(force);
+    const btVector3 arm = toBt(worldPoint) - rb.getCenterOfMassPosition();
+    switch (mode) {
+        case ForceMode::Force: rb.applyForce(f, arm); break;
+        case ForceMode::Impulse: rb.applyImpulse(f, arm); break;
+        case ForceMode::Acceleration: rb.applyForce(f * body.mass(), arm); break;
+        case ForceMode::VelocityChange: rb.applyImpulse(f * body.mass(), arm); break;
+    }
+    rb.activate(true);
+}
+
+PhysicsWorld::ControllerMove PhysicsWorld::moveController(CharacterController& controller, const Vec3& motion) {
+    return impl_->moveController(controller, motion);
 }
 
 void PhysicsWorld::sleep(Rigidbody& body) {

@@ -11,6 +11,7 @@
 
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
+#include "engine/physics/CollisionFlags.h"
 #include "engine/physics/QueryTriggers.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
@@ -19,6 +20,7 @@
 
 namespace engine {
 
+class CharacterController;
 class Collider;
 class Runtime;
 
@@ -52,6 +54,16 @@ public:
     Vec3 velocity(const Rigidbody& body) const;
     void setVelocity(Rigidbody& body, const Vec3& v);
     void addForce(Rigidbody& body, const Vec3& force, ForceMode mode);
+    void addForceAtPosition(Rigidbody& body, const Vec3& force, const Vec3& worldPoint, ForceMode mode);
+
+    /// What one CharacterController::move() achieved.
+    struct ControllerMove {
+        CollisionFlags flags = CollisionFlags::None;  ///< sides touched
+        Vec3 displacement{0, 0, 0};                   ///< world metres the object was moved
+    };
+    /// Walks the capsule, moves its object's transform, and calls controllerHit() on its object's
+    /// components for each collider met, before returning.
+    ControllerMove moveController(CharacterController& controller, const Vec3& motion);
     void sleep(Rigidbody& body);
 
 private:

@@ -37,6 +37,10 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (PhysicsWorld* w = PhysicsWorld::current()) w->addForce(*this, force, mode);
 }
 
+void Rigidbody::addForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode) {
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->addForceAtPosition(*this, force, position, mode);
+}
+
 void Rigidbody::sleep() {
     if (PhysicsWorld* w = PhysicsWorld::current()) w->sleep(*this);
 }

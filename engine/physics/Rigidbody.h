@@ -31,6 +31,8 @@ public:
     Vec3 velocity() const;
     void setVelocity(const Vec3& v);
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+    /// A force applied at a world point: it also spins the body.
+    void addForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode = ForceMode::Force);
     /// Puts the body to sleep until a contact or a force wakes it.
     void sleep();
     /// Moves the body (and its transform at once); a kinematic body sweeps there in the next step.

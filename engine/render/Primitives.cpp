@@ -134,6 +134,11 @@ std::shared_ptr<Mesh> makeCube() {
     return b.finish("Cube");
 }
 
+Primitives::Decorator& decorator() {
+    static Primitives::Decorator d;  ///< set by the physics module
+    return d;
+}
+
 const char* nameOf(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Sphere: return "Sphere";
@@ -175,7 +180,10 @@ SceneObject& Primitives::create(PrimitiveType type, Transform* parent) {
     SceneObject& object = Runtime::current().createObject(nameOf(type), parent);
     object.addComponent<MeshFilter>().setSharedMesh(mesh(type));
     object.addComponent<MeshRenderer>().setMaterial(defaultMaterial());
+    if (const Decorator& d = decorator()) d(object, type);
     return object;
 }
+
+void Primitives::setDecorator(Decorator d) { decorator() = std::move(d); }
 
 }  // namespace engine

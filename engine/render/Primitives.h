@@ -3,6 +3,7 @@
 // sphere diameter 1; capsule height 2 and diameter 1 along Y; cylinder height 2, diameter 1 along
 // Y; cube 1 × 1 × 1; all centred on the origin.
 
+#include <functional>
 #include <memory>
 
 #include "engine/render/Material.h"
@@ -24,6 +25,11 @@ public:
     /// A new live object with a MeshFilter and MeshRenderer of the shape, in the active scene
     /// (or under `parent`). A collider is added by the physics module when it is present.
     static SceneObject& create(PrimitiveType type, Transform* parent = nullptr);
+
+    /// Called by create() on each new object, last; the physics module sets it to add colliders
+    /// (render does not depend on physics). An empty function adds nothing.
+    using Decorator = std::function<void(SceneObject&, PrimitiveType)>;
+    static void setDecorator(Decorator decorator);
 };
 
 }  // namespace engine

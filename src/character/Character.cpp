@@ -1,6 +1,7 @@
 #include "src/character/Character.h"
 
 #include "engine/core/Log.h"
+#include "src/character/FirstPersonController.h"
 #include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
 #include "src/game/GameManager.h"
@@ -23,12 +24,19 @@ void Character::created() {
     }
     timeController_ = getComponent<TimeController>();
     interactionController_ = getComponent<InteractionController>();
+    firstPersonController_ = getComponent<FirstPersonController>();
     GameManager::LevelFinished.subscribe(this, &Character::LevelFinishedHandler);
     auto& manager = Tarvex::require(CameraManager::Instance(), "the CameraManager");
-    engine::Transform& camera = Tarvex::require(manager.GameplayCamera(), "the gameplay camera").transform();
+    engine::Camera& gameplayCamera = Tarvex::require(manager.GameplayCamera(), "the gameplay camera");
+    engine::Transform& camera = gameplayCamera.transform();
     camera.setParent(&Tarvex::require(cameraAnchor.get(), "field \"cameraAnchor\""), true);
     camera.setLocalPosition({0, 0, 0});
     camera.setLocalRotation(engine::Quat::identity());
+    if (FirstPersonController* movement = firstPersonController_.get()) {
+        movement->SetCamera(&gameplayCamera);
+    } else {
+        engine::log::error("Character: no FirstPersonController on the player's object; the player cannot move");
+    }
 }
 
 void Character::started() {
@@ -52,6 +60,7 @@ void Character::ReceiveDamage(float damage) {
 
 void Character::LevelFinishedHandler(bool, int, int) {
     GameManager::LevelFinished.unsubscribe(this, &Character::LevelFinishedHandler);
+    if (FirstPersonController* movement = firstPersonController_.get()) movement->setEnabled(false);
     auto& manager = Tarvex::require(CameraManager::Instance(), "the CameraManager");
     if (engine::Camera* camera = manager.GameplayCamera()) camera->transform().setParent(&manager.transform(), true);
 }

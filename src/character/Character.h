@@ -1,8 +1,8 @@
 #pragma once
 // The player character's root component: owns the player's health, carries the gameplay camera
 // while the level is played, registers with the level before its first frame, ends the level as
-// lost when health runs out, and hands the camera back to the camera manager when the level
-// finishes.
+// lost when health runs out, and when the level finishes stops the player's movement and hands
+// the camera back to the camera manager.
 
 #include <memory>
 #include <string_view>
@@ -18,6 +18,7 @@ namespace Tarvex::Runtime::CharacterSystem {
 
 class TimeController;
 class InteractionController;
+class FirstPersonController;
 
 class Character : public engine::Component, public IDamageable {
 public:
@@ -43,6 +44,7 @@ public:
     const CharacterData* GetCharacterData() const { return characterData.get(); }
     TimeController* GetTimeController() const { return timeController_.get(); }
     InteractionController* GetInteractionController() const { return interactionController_.get(); }
+    FirstPersonController* GetFirstPersonController() const { return firstPersonController_.get(); }
 
 protected:
     void created() override;
@@ -57,6 +59,7 @@ private:
 
     engine::Ref<TimeController> timeController_;                ///< sibling, taken at creation
     engine::Ref<InteractionController> interactionController_;  ///< sibling, taken at creation
+    engine::Ref<FirstPersonController> firstPersonController_;  ///< sibling, taken at creation
 };
 
 }  // namespace Tarvex::Runtime::CharacterSystem

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
-#include "src/input/CrossPlatformInputManager.h"
+#include "src/character/FirstPersonController.h"
 #include "src/input/InputManager.h"
 #include "src/ui/CameraManager.h"
 
@@ -28,6 +28,11 @@ void setTimeScale(float scale) { engine::Time::current().setTimeScale(scale); }
 const TimeControllerData& TimeController::Data() const {
     static const TimeControllerData defaults;
     return data ? *data : defaults;
+}
+
+void TimeController::created() {
+    movement_ = getComponent<FirstPersonController>();
+    if (!movement_) engine::log::error("TimeController: no FirstPersonController on the player's object; movement input counts as none");
 }
 
 void TimeController::started() {
@@ -112,10 +117,9 @@ engine::Routine TimeController::ActionBurst(const void* sender, float timeScale,
 }
 
 float TimeController::MovementFactor() const {
-    // The movement controller's Input is the pad's virtual axes; read them directly.
-    const float h = Orbin::InputSystem::CrossPlatformInputManager::GetAxis("Horizontal");
-    const float v = Orbin::InputSystem::CrossPlatformInputManager::GetAxis("Vertical");
-    return std::clamp(h * h + v * v, 0.0f, 1.0f);
+    const FirstPersonController* movement = movement_.get();
+    if (!movement) return 0.0f;
+    return std::clamp(engine::lengthSquared(movement->Input()), 0.0f, 1.0f);
 }
 
 float TimeController::MovementTimeScale() const {

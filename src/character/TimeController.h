@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -19,6 +20,8 @@
 #include "src/character/TimeControllerData.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
+
+class FirstPersonController;
 
 class TimeController : public engine::Component {
 public:
@@ -42,6 +45,7 @@ public:
     bool IsLocked() const { return !timeLockers_.empty(); }
 
 protected:
+    void created() override;
     void started() override;
     void afterUpdate() override;
     void destroying() override;
@@ -50,11 +54,12 @@ private:
     void PointerDownHandler(engine::PointerEventData& eventData);
     void PointerUpHandler(engine::PointerEventData& eventData);
     engine::Routine ActionBurst(const void* sender, float timeScale, float realSeconds);
-    /// Squared length of the movement input, clamped to [0, 1].
+    /// Squared length of the movement controller's Input, clamped to [0, 1]; 0 without one.
     float MovementFactor() const;
     /// The time scale the movement input calls for, between the idle and run values.
     float MovementTimeScale() const;
 
+    engine::Ref<FirstPersonController> movement_;  ///< sibling, taken at creation
     std::set<const void*> timeLockers_;  ///< holders of a lock, by identity
     std::set<std::int32_t> pointerIds_;  ///< pointers pressed on the touch area
     float timeScale_ = 0.0f;             ///< the glide's target

@@ -1,12 +1,15 @@
 #include "src/props/generator.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/math/Color.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
 
 namespace Tarvex::Runtime::DebugSystem {
@@ -14,6 +17,18 @@ namespace {
 
 /// More cells than this is an authoring slip (and would not be drawn at any frame rate).
 constexpr long long kMostCells = 100000;
+
+/// Takes the collider a shape comes with off its cell at once: the cells are for looking at, and
+/// nothing may collide with them from their first step. The runtime removes components only at
+/// the end of the frame, so the collider is disabled first, which takes it out of the world now.
+void removeCollider(engine::SceneObject& cell) {
+    std::vector<engine::Collider*> colliders;
+    cell.getComponents(colliders);
+    for (engine::Collider* c : colliders) {
+        c->setEnabled(false);
+        engine::Runtime::current().destroy(*c);
+    }
+}
 
 }  // namespace
 
@@ -36,8 +51,8 @@ void generator::started() {
             const int e = i * m_w + j;
             const int pick = engine::Random::range(0, materialCount);
             const auto shape = static_cast<engine::PrimitiveType>(engine::Random::range(0, 4));
-            // The cells are for looking at: nothing collides with them.
             engine::SceneObject& cell = engine::Primitives::create(shape);
+            removeCollider(cell);
             const engine::Vec3 rest{static_cast<float>(j) - static_cast<float>(m_w) / 2.0f, 0.0f,
                                     static_cast<float>(i) - static_cast<float>(m_h) / 2.0f};
             m_pos[static_cast<std::size_t>(e)] = rest;

@@ -2,6 +2,7 @@
 // run value, action bursts and locks set it directly, and the field of view follows steering.
 // Frames are 1/60 s, so each frame closes 5% of the remaining difference (rate 3).
 
+#include "src/character/FirstPersonController.h"
 #include "tests/character/PlayerFixture.h"
 
 namespace charactertest {
@@ -107,7 +108,9 @@ TEST_F(TimeControllerTest, ALockHoldsTheTimeScaleWhileFingersMoveTheTarget) {
 TEST_F(TimeControllerTest, SteeringNarrowsTheFieldOfViewAlsoWhileLocked) {
     timeController().AddLocker(&sender, 0.3f);
     steer(1);
-    frames(1);
+    // The steering reaches the movement controller's Input at the next physics step; the
+    // frame that has it takes the first glide step.
+    ASSERT_TRUE(runUntil([] { return player()->GetFirstPersonController()->Input().x == 1.0f; }, 10));
     EXPECT_NEAR(fieldOfView(), 88.5f, 1e-3f);
     frames(400);
     EXPECT_NEAR(fieldOfView(), 60.0f, 1e-2f);

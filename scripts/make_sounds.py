@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Synthesizes the player's sounds into content/sounds/player/.
+
+Mono 16-bit 22050 Hz WAVs made from noise and sine sweeps with a fixed seed, so running it again
+gives the same files byte for byte:
+  footstep_1..4.wav  soft thuds: low-passed noise bursts with a fast decay, each a little different
+  jump.wav           a rising swoosh: band-passed noise whose centre sweeps upward
+  land.wav           a low thump: a falling sine under a short burst of dull noise
+
+Usage: scripts/make_sounds.py [content dir]   (default: the content/ folder beside scripts/)
+"""
+
+import math
+import os
+import random
+import struct
+import sys
+import wave
+
+RATE = 22050  # samples per second
+
+
+def write_wav(path, samples, peak=0.8):
+    """Normalises to `peak` of full scale, fades the last 5 ms to silence, writes 16-bit mono."""
+    top = max(1e-9, max(abs(s) for s in samples))
+    fade = int(RATE * 0.005)
+    frames = bytearray()
+    for i, s in enumerate(samples):
+        tail = len(samples) - 1 - i
+        gain = min(1.0, tail / fade) if fade else 1.0
+        v = int(round(s / top * peak * gain * 32767))
+        frames += struct.pack("<h", max(-32768, min(32767, v)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(bytes(frames))
+
+
+def one_pole_lowpass(samples, cutoff_hz):
+    """A gentle first-order low-pass: what makes white noise sound like a soft sole on stone."""
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff_hz / RATE)
+    out, y = [], 0.0
+    for s in samples:
+        y += a * (s - y)
+        out.append(y)
+    return out
+
+
+def footstep(rng, seconds, cutoff_hz, decay, thump_hz):
+    n = int(RATE * seconds)
+    noise = one_pole_lowpass([rng.uniform(-1.0, 1.0) for _ in range(n)], cutoff_hz)
+    noise = one_pole_lowpass(noise, cutoff_hz * 1.5)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        attack = min(1.0, t / 0.004)  # 4 ms rise: no click
+        env = attack * math.exp(-t * decay)
+        body = math.sin(2.0 * math.pi * thump_hz * t) * math.exp(-t * decay * 1.6)
+        out.append(env * noise[i] * 6.0 + 0.35 * body)
+    return out
+
+
+def jump(rng, seconds=0.2):
+    """Noise through a resonant band-pass whose centre rises from 300 Hz to 2.4 kHz."""
+    n = int(RATE * seconds)
+    out, y1, y2 = [], 0.0, 0.0
+    for i in range(n):
+        t = i / RATE
+        x = t / seconds
+        centre = 300.0 * (8.0 ** x)
+        r = 0.97
+        theta = 2.0 * math.pi * centre / RATE
+        y = rng.uniform(-1.0, 1.0) * (1 - r) + 2 * r * math.cos(theta) * y1 - r * r * y2
+        y2, y1 = y1, y
+        env = math.sin(math.pi * min(1.0, x * 1.15)) ** 1.5  # swells then falls away
+        out.append(y * env)
+    return out
+
+
+def land(rng, seconds=0.25):
+    n = int(RATE * seconds)
+    noise = one_pole_lowpass([rng.uniform(-1.0, 1.0) for _ in range(n)], 500.0)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        freq = 55.0 + 70.0 * math.exp(-t * 25.0)  # falls from 125 Hz toward 55 Hz
+        phase += 2.0 * math.pi * freq / RATE
+        attack = min(1.0, t / 0.003)
+        tone = math.sin(phase) * math.exp(-t * 14.0)
+        grit = noise[i] * 5.0 * math.exp(-t * 40.0)
+        out.append(attack * (tone + grit))
+    return out
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
+    folder = os.path.join(content, "sounds", "player")
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(20240611)
+    # (length s, low-pass Hz, decay 1/s, thump Hz): each step a little different
+    steps = [(0.12, 900.0, 38.0, 90.0), (0.115, 1100.0, 42.0, 100.0), (0.125, 800.0, 35.0, 82.0), (0.12, 1000.0, 40.0, 95.0)]
+    for i, (seconds, cutoff, decay, thump) in enumerate(steps, start=1):
+        write_wav(os.path.join(folder, "footstep_%d.wav" % i), footstep(rng, seconds, cutoff, decay, thump), peak=0.6)
+    write_wav(os.path.join(folder, "jump.wav"), jump(rng), peak=0.5)
+    write_wav(os.path.join(folder, "land.wav"), land(rng), peak=0.8)
+
+
+if __name__ == "__main__":
+    main()

@@ -19,7 +19,7 @@ void Character::created() {
     if (characterData) {
         health_ = characterData->MaxHealth();
     } else {
-        engine::log::error("Character: field \"characterData\" is missing; health starts at 0");
+        engine::log::error(displayName() + ": field \"characterData\" is missing; health starts at 0");
         health_ = 0.0f;
     }
     timeController_ = getComponent<TimeController>();
@@ -35,7 +35,7 @@ void Character::created() {
     if (FirstPersonController* movement = firstPersonController_.get()) {
         movement->SetCamera(&gameplayCamera);
     } else {
-        engine::log::error("Character: no FirstPersonController on the player's object; the player cannot move");
+        engine::log::error(displayName() + ": no FirstPersonController on the player's object; the player cannot move");
     }
 }
 
@@ -53,7 +53,7 @@ void Character::ReceiveDamage(float damage) {
         if (GameManager* game = GameManager::Instance()) {
             game->GoToResult(false, 1);
         } else {
-            engine::log::error("Character: the GameManager is missing; the lost level cannot end");
+            engine::log::error(displayName() + ": the GameManager is missing; the lost level cannot end");
         }
     }
 }

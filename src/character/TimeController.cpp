@@ -32,22 +32,22 @@ const TimeControllerData& TimeController::Data() const {
 
 void TimeController::created() {
     movement_ = getComponent<FirstPersonController>();
-    if (!movement_) engine::log::error("TimeController: no FirstPersonController on the player's object; movement input counts as none");
+    if (!movement_) engine::log::error(displayName() + ": no FirstPersonController on the player's object; movement input counts as none");
 }
 
 void TimeController::started() {
-    if (!data) engine::log::error("TimeController: field \"data\" is missing; using the default settings");
+    if (!data) engine::log::error(displayName() + ": field \"data\" is missing; using the default settings");
     const TimeControllerData& d = Data();
     setTimeScale(d.IdleTimeScale());
     timeScale_ = d.IdleTimeScale();
     if (engine::Camera* camera = gameplayCamera()) {
         camera->fieldOfView = d.IdleFOV();
     } else {
-        engine::log::error("TimeController: the gameplay camera is missing; the field of view is left alone");
+        engine::log::error(displayName() + ": the gameplay camera is missing; the field of view is left alone");
     }
     InputManager* input = InputManager::Instance();
     if (!input) {
-        engine::log::error("TimeController: the InputManager is missing; touches will not change the time scale");
+        engine::log::error(displayName() + ": the InputManager is missing; touches will not change the time scale");
         return;
     }
     (*input)[PointerEventTriggerType::PointerDown].callback.subscribe(this, &TimeController::PointerDownHandler);

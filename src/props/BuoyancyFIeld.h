@@ -25,7 +25,11 @@ public:
     float _time = 1.5f;                         ///< growth clock shared by every body inside
     engine::Vec3 _buoyancyVector{0, 1, 0};      ///< direction of the lift (world up)
 
-    static void describe(engine::Fields<BuoyancyFIeld>& f) { f.add("_buoyancyForce", &BuoyancyFIeld::_buoyancyForce); }
+    static void describe(engine::Fields<BuoyancyFIeld>& f) {
+        f.add("_buoyancyForce", &BuoyancyFIeld::_buoyancyForce);
+        f.add("_time", &BuoyancyFIeld::_time);
+        f.add("_buoyancyVector", &BuoyancyFIeld::_buoyancyVector);
+    }
 
 private:
     void triggerEntered(engine::Collider& other) override;

@@ -1,0 +1,213 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+#include "engine/physics/BulletConversions.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kLongestQuery = 1.0e5f;  ///< "unlimited" queries stop here, metres
+constexpr float kSweepSlack = 1.0e-3f;   ///< metres a bounded sweep runs past its centre ray's hit
+
+bool passes(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers) {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o) return false;
+    if (!mask.contains(o->getUserIndex2())) return false;
+    return triggers || o->getUserIndex3() != 1;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const Impl& w, const btVector3& from, const btVector3& to, LayerMask m, bool t)
+        : ClosestRayResultCallback(from, to), impl(w), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, mask, triggers); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        ColliderEntry* e = resolve(r.m_collisionObject, r.m_localShapeInfo);
+        if (!e || impl.contains(*e, m_rayFromWorld)) return m_closestHitFraction;
+        hit = e;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const Impl& impl;
+    LayerMask mask;
+    bool triggers;
+    ColliderEntry* hit = nullptr;  ///< the closest accepted collider
+};
+
+struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const Impl& w, const btVector3& from, const btVector3& to, LayerMask m, bool t)
+        : ClosestConvexResultCallback(from, to), impl(w), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, mask, triggers); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        ColliderEntry* e = resolve(r.m_hitCollisionObject, r.m_localShapeInfo);
+        if (!e || r.m_hitFraction <= 0.0f || impl.contains(*e, m_convexFromWorld)) return m_closestHitFraction;
+        hit = e;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    const Impl& impl;
+    LayerMask mask;
+    bool triggers;
+    ColliderEntry* hit = nullptr;  ///< the closest accepted collider
+};
+
+/// Walks the broadphase along a ray: level boxes (most of a level) get an exact slab test
+/// here, everything else Bullet's own ray test through `inner`.
+struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
+    explicit RayWalk(RayCallback& r) : inner(r) {
+        const btVector3 dir = (r.m_rayToWorld - r.m_rayFromWorld).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(r.m_rayToWorld - r.m_rayFromWorld);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!inner.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() == kColliderObject) {
+            auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
+            if (e->collider->shape() == Collider::Shape::Box) {
+                boxTest(*e, o);
+                return true;
+            }
+        }
+        const btTransform from(btQuaternion::getIdentity(), inner.m_rayFromWorld);
+        const btTransform to(btQuaternion::getIdentity(), inner.m_rayToWorld);
+        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
+                                        o->getWorldTransform(), inner);
+        return true;
+    }
+    void boxTest(ColliderEntry& e, const btCollisionObject* o) {
+        const btTransform& pose = o->getWorldTransform();
+        const btVector3 h = static_cast<const btBoxShape&>(*e.shape).getHalfExtentsWithMargin();
+        const btVector3 a = pose.invXform(inner.m_rayFromWorld);
+        const btVector3 d = pose.invXform(inner.m_rayToWorld) - a;
+        float enter = 0.0f, leave = 1.0f;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < 1e-12f) {
+                if (std::fabs(a[i]) > h[i]) return;
+                continue;
+            }
+            float t0 = (-h[i] - a[i]) / d[i];
+            float t1 = (h[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return;
+        }
+        if (axis < 0) return;  // starts inside: not reported
+        if (enter >= inner.m_closestHitFraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] < 0.0f ? 1.0f : -1.0f;
+        inner.m_closestHitFraction = enter;
+        inner.m_collisionObject = o;
+        inner.m_hitNormalWorld = pose.getBasis() * n;
+        inner.m_hitPointWorld = inner.m_rayFromWorld.lerp(inner.m_rayToWorld, enter);
+        inner.hit = &e;
+    }
+    RayCallback& inner;  ///< holds the closest hit so far
+};
+
+bool PhysicsWorld::Impl::hitsTriggers(QueryTriggers q) const {
+    if (q == QueryTriggers::Collide) return true;
+    if (q == QueryTriggers::Ignore) return false;
+    return runtime.settings().queriesHitTriggers;
+}
+
+btTransform PhysicsWorld::Impl::shapePose(const ColliderEntry& e) const {
+    if (e.own) return e.own->getWorldTransform();
+    const BodyEntry& b = *e.body;
+    for (std::size_t i = 0; i < b.children.size(); ++i) {
+        if (b.children[i] == &e) return b.body->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(i));
+    }
+    return colliderPose(*e.collider);
+}
+
+bool PhysicsWorld::Impl::contains(const ColliderEntry& e, const btVector3& point) const {
+    const btVector3 p = shapePose(e).invXform(point);
+    switch (e.collider->shape()) {
+        case Collider::Shape::Box: {
+            const btVector3 h = static_cast<const btBoxShape&>(*e.shape).getHalfExtentsWithMargin();
+            return std::fabs(p.x()) <= h.x() && std::fabs(p.y()) <= h.y() && std::fabs(p.z()) <= h.z();
+        }
+        case Collider::Shape::Sphere:
+            return p.length() <= static_cast<const btSphereShape&>(*e.shape).getRadius();
+        case Collider::Shape::Capsule:
+        case Collider::Shape::Controller: {
+            const auto& cap = static_cast<const btCapsuleShape&>(*e.shape);
+            const float hh = cap.getHalfHeight();
+            const btVector3 axis(0, std::clamp(p.y(), -hh, hh), 0);
+            return (p - axis).length() <= cap.getRadius();
+        }
+        case Collider::Shape::Mesh: return false;  // a triangle soup has no inside
+    }
+    return false;
+}
+
+RaycastHit PhysicsWorld::Impl::makeHit(const ColliderEntry& e, const btVector3& point, const btVector3& normal,
+                                       float distance) {
+    RaycastHit h;
+    h.collider = e.collider;
+    h.body = bodyOf(e);
+    h.object = &objectOf(e);
+    h.point = fromBt(point);
+    h.normal = fromBt(normal.length2() > 0 ? normal.normalized() : normal);
+    h.distance = distance;
+    return h;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                      LayerMask mask, QueryTriggers triggers) {
+    const float len = length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
+    sync();
+    const float reach = std::min(maxDistance, kLongestQuery);
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + direction * (reach / len));
+    RayCallback cb(*this, from, to, mask, hitsTriggers(triggers));
+    RayWalk walk(cb);
+    broadphase.rayTest(from, to, walk);
+    if (!cb.hit) return std::nullopt;
+    return makeHit(*cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * reach);
+}
+
+std::optional<RaycastHit> PhysicsWorld::Impl::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                         float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    const float len = length(direction);
+    if (!(len > 0.0f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
+    sync();
+    const float reach = std::min(maxDistance, kLongestQuery);
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + direction * (reach / len));
+    const bool hitTriggers = hitsTriggers(triggers);
+    btSphereShape sphere(radius);
+    auto sweep = [&](float length) -> std::optional<RaycastHit> {
+        const btVector3 end = toBt(origin + direction * (length / len));
+        SweepCallback cb(*this, from, end, mask, hitTriggers);
+        world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                              btTransform(btQuaternion::getIdentity(), end), cb);
+        if (!cb.hit) return std::nullopt;
+        return makeHit(*cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length);
+    };
+    // The sphere meets a shape no later than its centre's ray does: sweep only that far first.
+    // Only when that finds nothing (a shape the sphere starts in but its centre does not) is the
+    // whole length swept.
+    RayCallback bound(*this, from, to, mask, hitTriggers);
+    RayWalk walk(bound);
+    broadphase.rayTest(from, to, walk);
+    if (bound.hit) {
+        const float near = std::min(reach, bound.m_closestHitFraction * reach + kSweepSlack);
+        if (auto hit = sweep(near)) return hit;
+    }
+    return sweep(reach);
+}
+
+}  // namespace engine

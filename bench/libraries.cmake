@@ -1,4 +1,4 @@
-set(PathBench_LIBS engine_math engine_path_math)
+set(PathBench_LIBS engine_path)
 set(FrameBench_LIBS engine_scene)
 set(LoadBench_LIBS tarvex_app)
 set(EffectsBench_LIBS engine_render engine_ui)

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -200,3 +201,26 @@ TEST_F(AudioTest, ASceneNamesItsSourceAndClipAndTheSourcePlaysOnAwake) {
 }
 
 }  // namespace
+
+TEST_F(AudioTest, ThePlayersShippedSoundsDecodeAndAreShort) {
+    ASSERT_TRUE(audio->isOpen());
+    const std::filesystem::path shipped = std::filesystem::path(TARVEX_CONTENT_DIR) / "sounds" / "player";
+    engine::AudioSystem::setContentRoot(TARVEX_CONTENT_DIR);
+    engine::log::Capture log;
+    int sounds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        if (entry.path().extension() != ".wav") continue;
+        ++sounds;
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->file = "sounds/player/" + entry.path().filename().string();
+        clip->loaded();
+        source->setClip(clip);
+        source->play();
+        EXPECT_TRUE(source->isPlaying()) << clip->file;
+        EXPECT_GT(clip->length(), 0.05f) << clip->file;
+        EXPECT_LT(clip->length(), 0.5f) << clip->file;
+        source->stop();
+    }
+    EXPECT_GE(sounds, 6) << "four footsteps, a jump and a landing";
+    EXPECT_EQ(log.count(engine::log::Level::error), 0);
+}

@@ -126,4 +126,49 @@ TEST_F(SimulationTest, RemovingBodyBeforeItsColliderLeavesAStaticCollider) {
     EXPECT_FALSE(world.raycast({0, 10, 0}, {0, -1, 0}, 20, engine::LayerMask::all(), engine::QueryTriggers::Ignore));
 }
 
+// What a ragdoll and a frozen enemy ask of bodies at run time: a kinematic bone turned loose
+// falls, a collider turned into a trigger stops holding things up and back again, and a body
+// put to sleep stays until something wakes it.
+TEST_F(SimulationTest, KinematicTriggerAndSleepSwitchAtRunTime) {
+    floor();
+    engine::SceneObject& bone = object("Bone", {0, 3, 0});
+    box(bone, {0.5f, 0.5f, 0.5f});
+    auto& boneBody = bone.addComponent<engine::Rigidbody>();
+    boneBody.setKinematic(true);
+    steps(10);
+    EXPECT_FLOAT_EQ(bone.transform().position().y, 3.0f);
+    boneBody.setKinematic(false);
+    steps(10);
+    EXPECT_LT(bone.transform().position().y, 2.8f) << "a loose bone falls";
+
+    engine::SceneObject& shelf = object("Shelf", {4, 1, 0});
+    auto& shelfBox = box(shelf, {2, 0.2f, 2});
+    engine::SceneObject& cup = object("Cup", {4, 1.5f, 0});
+    box(cup, {0.3f, 0.3f, 0.3f});
+    cup.addComponent<engine::Rigidbody>();
+    steps(50);
+    EXPECT_NEAR(cup.transform().position().y, 1.25f, 0.05f) << "resting on the shelf";
+    shelfBox.setTrigger(true);
+    steps(15);
+    EXPECT_LT(cup.transform().position().y, 1.0f) << "a trigger holds nothing up";
+    shelfBox.setTrigger(false);
+    engine::SceneObject& plate = object("Plate", {4, 2, 0});
+    box(plate, {0.3f, 0.3f, 0.3f});
+    plate.addComponent<engine::Rigidbody>();
+    steps(50);
+    EXPECT_NEAR(plate.transform().position().y, 1.25f, 0.05f) << "solid again";
+
+    engine::SceneObject& ball = object("Ball", {-4, 5, 0});
+    ball.addComponent<engine::SphereCollider>();
+    auto& ballBody = ball.addComponent<engine::Rigidbody>();
+    steps(5);
+    ballBody.sleep();
+    const float y = ball.transform().position().y;
+    steps(20);
+    EXPECT_FLOAT_EQ(ball.transform().position().y, y) << "asleep in mid-air";
+    ballBody.addForce({0, 0, 1}, ForceMode::Impulse);
+    steps(5);
+    EXPECT_LT(ball.transform().position().y, y) << "a push wakes it";
+}
+
 }  // namespace

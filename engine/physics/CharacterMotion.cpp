@@ -144,23 +144,15 @@ CharacterMotion::Attempt CharacterMotion::attempt(const btVector3& start, const 
     // wall: its slope does not lift the capsule.
     const btVector3 along = horizontal(motion);
     btVector3 rest = along;
-    for (int i = 0; i < kSlides; ++i) {
-        const float length = rest.length();
-        if (length < kTinyMove) break;
+    for (int i = 0; i < kSlides && rest.length() >= kTinyMove; ++i) {
         Hit h;
-        if (!sweep(pos, rest, h)) {
-            pos += rest;
-            break;
-        }
-        const float travel = travelTo(h, length);
-        pos += h.direction * travel;
-        a.touch(h);
+        btVector3 left;
+        if (!advance(pos, rest, a, h, left)) break;
         btVector3 n = h.normal;
         if (n.y() < walkableY_) {
             a.flags = a.flags | (n.y() < kCeilingY ? CollisionFlags::Above : CollisionFlags::Sides);
             if (horizontal(n).length2() > 1e-6f) n = horizontal(n).normalized();
         }
-        const btVector3 left = h.direction * (length - travel);
         rest = left - n * left.dot(n);
         if (rest.dot(along) <= 0.0f) break;  // a corner turned the move back: stop rather than jitter
     }
@@ -169,17 +161,10 @@ CharacterMotion::Attempt CharacterMotion::attempt(const btVector3& start, const 
     // surface is slid down (or, when stepping, ends the attempt).
     const float drop = std::max(lifted - rising, 0.0f) + falling;
     rest = -kUp * drop;
-    for (int i = 0; i < kSlides; ++i) {
-        const float length = rest.length();
-        if (length < kTinyMove) break;
+    for (int i = 0; i < kSlides && rest.length() >= kTinyMove; ++i) {
         Hit h;
-        if (!sweep(pos, rest, h)) {
-            pos += rest;
-            break;
-        }
-        const float travel = travelTo(h, length);
-        pos += h.direction * travel;
-        a.touch(h);
+        btVector3 left;
+        if (!advance(pos, rest, a, h, left)) break;
         if (h.normal.y() >= walkableY_ || standsOn(h, pos, ledgeTop)) {
             a.flags = a.flags | CollisionFlags::Below;
             break;
@@ -189,7 +174,6 @@ CharacterMotion::Attempt CharacterMotion::attempt(const btVector3& start, const 
             return a;
         }
         a.flags = a.flags | CollisionFlags::Sides;
-        const btVector3 left = h.direction * (length - travel);
         rest = left - h.normal * left.dot(h.normal);
     }
 
@@ -201,6 +185,19 @@ CharacterMotion::Attempt CharacterMotion::attempt(const btVector3& start, const 
     }
     a.end = pos;
     return a;
+}
+
+bool CharacterMotion::advance(btVector3& pos, const btVector3& delta, Attempt& a, Hit& hit, btVector3& left) const {
+    const float length = delta.length();
+    if (!sweep(pos, delta, hit)) {
+        pos += delta;
+        return false;
+    }
+    const float travel = travelTo(hit, length);
+    pos += hit.direction * travel;
+    a.touch(hit);
+    left = hit.direction * (length - travel);
+    return true;
 }
 
 bool CharacterMotion::sweep(const btVector3& from, const btVector3& delta, Hit& hit) const {

@@ -57,6 +57,10 @@ private:
     struct Attempt;
 
     Attempt attempt(const btVector3& start, const btVector3& motion, float step) const;
+    /// Moves `pos` along `delta` as far as the world lets it. False: nothing was met and the
+    /// whole way was travelled. True: it stopped at `hit` (recorded in `a`), and `left` is the
+    /// part of `delta` not travelled.
+    bool advance(btVector3& pos, const btVector3& delta, Attempt& a, Hit& hit, btVector3& left) const;
     /// The first surface met sweeping from `from` by `delta` (plus the skin), if any.
     bool sweep(const btVector3& from, const btVector3& delta, Hit& hit) const;
     /// Whether the surface beside a touch of the capsule (centre `centre`) is walkable ground

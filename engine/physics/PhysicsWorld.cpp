@@ -44,71 +44,82 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float rad
 }
 
 void PhysicsWorld::addCollider(Collider& collider) {
-    auto& slot = impl_->colliders[&collider];
-    if (!slot) {
-        slot = std::make_unique<Impl::ColliderEntry>();
-        slot->collider = &collider;
+    Impl::ColliderEntry*& found = impl_->colliderIndex[&collider];
+    if (!found) {
+        auto entry = std::make_unique<Impl::ColliderEntry>();
+        entry->collider = &collider;
+        const Impl::Serial serial = impl_->nextSerial++;
+        entry->serial = serial;
+        found = entry.get();
+        impl_->colliders.emplace(serial, std::move(entry));
     }
-    slot->dirty = true;
+    found->dirty = true;
     impl_->topologyDirty = true;
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
-    auto it = impl_->colliders.find(&collider);
-    if (it == impl_->colliders.end()) return;
-    impl_->takeOut(*it->second);
-    impl_->colliders.erase(it);
+    Impl::ColliderEntry* e = impl_->findCollider(collider);
+    if (!e) return;
+    impl_->takeOut(*e);
+    const Impl::Serial serial = e->serial;
+    impl_->colliderIndex.erase(&collider);
+    impl_->colliders.erase(serial);
 }
 
 void PhysicsWorld::colliderChanged(Collider& collider) {
-    auto it = impl_->colliders.find(&collider);
-    if (it == impl_->colliders.end()) return;
-    Impl::ColliderEntry& e = *it->second;
-    impl_->takeOut(e);
-    e.dirty = true;
+    Impl::ColliderEntry* e = impl_->findCollider(collider);
+    if (!e) return;
+    impl_->takeOut(*e);
+    e->dirty = true;
     impl_->topologyDirty = true;
 }
 
 void PhysicsWorld::addBody(Rigidbody& body) {
-    auto& slot = impl_->bodies[&body];
-    if (!slot) {
-        slot = std::make_unique<Impl::BodyEntry>();
-        slot->rigidbody = &body;
+    Impl::BodyEntry*& found = impl_->bodyIndex[&body];
+    if (!found) {
+        auto entry = std::make_unique<Impl::BodyEntry>();
+        entry->rigidbody = &body;
+        const Impl::Serial serial = impl_->nextSerial++;
+        entry->serial = serial;
         btRigidBody::btRigidBodyConstructionInfo info(body.mass(), nullptr, nullptr);
-        slot->body = std::make_unique<btRigidBody>(info);
-        slot->body->setUserIndex(Impl::kBodyObject);
-        slot->body->setUserPointer(slot.get());
-        slot->body->setUserIndex3(0);
+        entry->body = std::make_unique<btRigidBody>(info);
+        entry->body->setUserIndex(Impl::kBodyObject);
+        entry->body->setUserPointer(entry.get());
+        entry->body->setUserIndex3(0);
+        found = entry.get();
+        impl_->bodies.emplace(serial, std::move(entry));
     }
-    slot->dirty = true;
+    found->dirty = true;
     impl_->topologyDirty = true;
 }
 
 void PhysicsWorld::removeBody(Rigidbody& body) {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end()) return;
-    Impl::BodyEntry& b = *it->second;
+    Impl::BodyEntry* found = impl_->findBody(body);
+    if (!found) return;
+    Impl::BodyEntry& b = *found;
     if (b.inWorld) impl_->world.removeRigidBody(b.body.get());
     for (Impl::ColliderEntry* child : b.children) {
         child->body = nullptr;
         child->dirty = true;
-        impl_->forgetPairs(child);
+        impl_->forgetPairs(*child);
     }
-    impl_->bodies.erase(it);
+    const Impl::Serial serial = b.serial;
+    impl_->bodyIndex.erase(&body);
+    impl_->bodies.erase(serial);
     impl_->topologyDirty = true;
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& body) {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end()) return;
-    it->second->dirty = true;
+    Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b) return;
+    b->dirty = true;
     impl_->topologyDirty = true;
 }
 
 void PhysicsWorld::bodyMoved(Rigidbody& body) {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end()) return;
-    btRigidBody& rb = *it->second->body;
+    Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b) return;
+    btRigidBody& rb = *b->body;
     const btTransform pose = poseOf(body.transform());
     rb.setWorldTransform(pose);
     if (!body.isKinematic()) {
@@ -118,22 +129,22 @@ void PhysicsWorld::bodyMoved(Rigidbody& body) {
 }
 
 Vec3 PhysicsWorld::velocity(const Rigidbody& body) const {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end()) return Vec3::zero();
-    return fromBt(it->second->body->getLinearVelocity());
+    const Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b) return Vec3::zero();
+    return fromBt(b->body->getLinearVelocity());
 }
 
 void PhysicsWorld::setVelocity(Rigidbody& body, const Vec3& v) {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end() || body.isKinematic()) return;
-    it->second->body->setLinearVelocity(toBt(v));
-    it->second->body->activate(true);
+    Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b || body.isKinematic()) return;
+    b->body->setLinearVelocity(toBt(v));
+    b->body->activate(true);
 }
 
 void PhysicsWorld::addForce(Rigidbody& body, const Vec3& force, ForceMode mode) {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end() || body.isKinematic()) return;
-    btRigidBody& rb = *it->second->body;
+    Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b || body.isKinematic()) return;
+    btRigidBody& rb = *b->body;
     const btVector3 f = toBt(force);
     switch (mode) {
         case ForceMode::Force: rb.applyCentralForce(f); break;
@@ -145,9 +156,9 @@ void PhysicsWorld::addForce(Rigidbody& body, const Vec3& force, ForceMode mode) 
 }
 
 void PhysicsWorld::addForceAtPosition(Rigidbody& body, const Vec3& force, const Vec3& worldPoint, ForceMode mode) {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end() || body.isKinematic()) return;
-    btRigidBody& rb = *it->second->body;
+    Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b || body.isKinematic()) return;
+    btRigidBody& rb = *b->body;
     const btVector3 f = toBt(force);
     const btVector3 arm = toBt(worldPoint) - rb.getCenterOfMassPosition();
     switch (mode) {
@@ -164,9 +175,9 @@ PhysicsWorld::ControllerMove PhysicsWorld::moveController(CharacterController& c
 }
 
 void PhysicsWorld::sleep(Rigidbody& body) {
-    auto it = impl_->bodies.find(&body);
-    if (it == impl_->bodies.end() || body.isKinematic()) return;
-    btRigidBody& rb = *it->second->body;
+    Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b || body.isKinematic()) return;
+    btRigidBody& rb = *b->body;
     rb.setLinearVelocity(btVector3(0, 0, 0));
     rb.setAngularVelocity(btVector3(0, 0, 0));
     rb.setActivationState(ISLAND_SLEEPING);

@@ -6,6 +6,7 @@
 // Lifetime: make it after the Runtime and destroy it before; colliders and bodies register with
 // the current world as they are enabled, so make it before loading scenes.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,7 @@ namespace engine {
 class CharacterController;
 class Collider;
 class Runtime;
+class StateHash;
 
 class PhysicsWorld final : public FrameSystem {
 public:
@@ -37,6 +39,13 @@ public:
     /// One step of exactly `step` seconds, then the buffered notifications.
     void simulatePhysics(float step) override;
     Vec3 gravity() const;
+
+    /// Adds every registered body's simulated state to `hash`, bodies in registration order: per
+    /// body its position (x, y, z), rotation (x, y, z, w), linear and angular velocity (x, y, z),
+    /// as Bullet holds them after the last step (what the game reads, never a drawn pose).
+    void hashState(StateHash& hash) const;
+    /// hashState() into a fresh StateHash.
+    std::uint64_t stateHash() const;
 
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       LayerMask mask, QueryTriggers triggers);

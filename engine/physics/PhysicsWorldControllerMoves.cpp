@@ -18,13 +18,13 @@ struct PhysicsWorld::Impl::ControllerContact {
 
 PhysicsWorld::ControllerMove PhysicsWorld::Impl::moveController(CharacterController& cc, const Vec3& motion) {
     sync();
-    auto it = colliders.find(&cc);
-    if (it == colliders.end() || !it->second->own) {
+    ColliderEntry* found = findCollider(cc);
+    if (!found || !found->own) {
         // Not in this world (it was enabled before the world was made): nothing to meet.
         cc.transform().translate(motion);
         return {CollisionFlags::None, motion};
     }
-    ColliderEntry& e = *it->second;
+    ColliderEntry& e = *found;
     btCollisionObject& self = *e.own;
     const btTransform start = controllerPose(cc);
     self.setWorldTransform(start);

@@ -5,11 +5,17 @@
 // component fields), PhysicsWorldPlacement.cpp (putting colliders and bodies into the world, and
 // finding the collider behind a Bullet object), PhysicsWorldStep.cpp (the step and its
 // notifications), PhysicsWorldControllerMoves.cpp (character capsules) and
-// PhysicsWorldQueries.cpp (rays and sweeps). The component-facing calls (registration, forces)
+// PhysicsWorldQueries.cpp (rays and sweeps), PhysicsWorldState.cpp (the state hash). The component-facing calls (registration, forces)
 // work on its maps from PhysicsWorld.cpp.
+//
+// Order: every collider (capsules included) and body gets a serial number when it registers, and
+// everything that reaches Bullet or the game walks them by it: placing colliders, adding bodies,
+// pairs and their notifications. Nothing here is ordered by address, so where the heap puts the
+// components never changes a simulation.
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,8 +54,12 @@ struct PhysicsWorld::Impl {
 
     struct BodyEntry;
 
+    /// Given at registration, counting up from 1 per world: the order of everything.
+    using Serial = std::uint64_t;
+
     struct ColliderEntry {
         Collider* collider = nullptr;              ///< the component
+        Serial serial = 0;                         ///< registration order
         std::unique_ptr<TriangleData> triangles;   ///< a mesh collider's triangles (outlive the shape)
         std::unique_ptr<btCollisionShape> shape;   ///< built from the component's fields and scale
         std::unique_ptr<btCollisionObject> own;    ///< static, trigger or capsule object (null: in a body)
@@ -67,6 +77,7 @@ struct PhysicsWorld::Impl {
 
     struct BodyEntry {
         Rigidbody* rigidbody = nullptr;            ///< the component
+        Serial serial = 0;                         ///< registration order
         std::unique_ptr<btCompoundShape> compound; ///< its colliders' shapes, in body space
         std::unique_ptr<btRigidBody> body;         ///< the simulated body
         std::vector<ColliderEntry*> children;      ///< compound child i is children[i]
@@ -75,14 +86,15 @@ struct PhysicsWorld::Impl {
         bool direct = false;                       ///< the body uses its only child's shape itself
     };
 
-    /// A touching pair of one step, keyed by the two entries (lower address first).
+    /// A touching pair of one step, keyed by the two entries' serials (lower first; a trigger
+    /// pair is keyed (trigger, other)).
     struct Touch {
         Ref<Collider> a;  ///< first collider
         Ref<Collider> b;  ///< second collider
         Vec3 point;       ///< a world point of the touch
         Vec3 normal;      ///< from b towards a
     };
-    using PairKey = std::pair<const ColliderEntry*, const ColliderEntry*>;
+    using PairKey = std::pair<Serial, Serial>;
 
     enum class TriggerPhase { Entered, Stayed, Exited };
     struct TriggerNote {
@@ -107,11 +119,23 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
-    std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
+    Serial nextSerial = 1;                       ///< the next registration's serial
+    std::map<Serial, std::unique_ptr<ColliderEntry>> colliders;  ///< every registered collider, by serial
+    std::map<Serial, std::unique_ptr<BodyEntry>> bodies;         ///< every registered body, by serial
+    std::unordered_map<const Collider*, ColliderEntry*> colliderIndex;  ///< lookup only, never walked
+    std::unordered_map<const Rigidbody*, BodyEntry*> bodyIndex;         ///< lookup only, never walked
     bool topologyDirty = false;                  ///< some collider or body needs placing
     std::map<PairKey, Touch> touching;           ///< non-trigger pairs touching after the last step
     std::map<PairKey, Touch> overlapping;        ///< (trigger, other) pairs after the last step
+
+    ColliderEntry* findCollider(const Collider& c) const {
+        auto it = colliderIndex.find(&c);
+        return it == colliderIndex.end() ? nullptr : it->second;
+    }
+    BodyEntry* findBody(const Rigidbody& b) const {
+        auto it = bodyIndex.find(&b);
+        return it == bodyIndex.end() ? nullptr : it->second;
+    }
 
     int groupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }
     int maskOf(int layer) const {
@@ -149,7 +173,7 @@ struct PhysicsWorld::Impl {
     /// Takes a collider's shape out of the world and out of its body, and forgets its pairs; the
     /// body's compound still points at the shape, so it is rebuilt before the shape goes.
     void takeOut(ColliderEntry& e);
-    void forgetPairs(const ColliderEntry* e);
+    void forgetPairs(const ColliderEntry& e);
 
     // ---- who is who (PhysicsWorldPlacement.cpp) ----
 

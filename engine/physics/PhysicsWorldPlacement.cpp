@@ -65,10 +65,10 @@ PhysicsWorld::Impl::Placement PhysicsWorld::Impl::desiredPlacement(const Collide
     if (isTriggerEntry(e) || e.collider->shape() == Collider::Shape::Controller) return {};
     Rigidbody* rb = e.collider->attachedRigidbody();
     if (!rb) return {};
-    auto it = bodies.find(rb);
-    if (it == bodies.end()) return {};
+    BodyEntry* body = findBody(*rb);
+    if (!body) return {};
     if (e.collider->shape() == Collider::Shape::Mesh && !rb->isKinematic()) return {nullptr, true};
-    return {it->second.get(), false};
+    return {body, false};
 }
 
 void PhysicsWorld::Impl::unplace(ColliderEntry& e) {
@@ -230,13 +230,13 @@ void PhysicsWorld::Impl::takeOut(ColliderEntry& e) {
     BodyEntry* body = e.body;
     unplace(e);
     if (body) rebuildBody(*body);
-    forgetPairs(&e);
+    forgetPairs(e);
 }
 
-void PhysicsWorld::Impl::forgetPairs(const ColliderEntry* e) {
+void PhysicsWorld::Impl::forgetPairs(const ColliderEntry& e) {
     for (auto* m : {&touching, &overlapping}) {
         for (auto it = m->begin(); it != m->end();) {
-            if (it->first.first == e || it->first.second == e) it = m->erase(it);
+            if (it->first.first == e.serial || it->first.second == e.serial) it = m->erase(it);
             else ++it;
         }
     }

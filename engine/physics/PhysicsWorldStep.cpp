@@ -52,13 +52,13 @@ void PhysicsWorld::Impl::collect(std::map<PairKey, Touch>& touchNow, std::map<Pa
                 ColliderEntry* other = ta ? b : a;
                 // Triggers hear bodies and character capsules, not level geometry.
                 if (!other->body && other->collider->shape() != Collider::Shape::Controller) continue;
-                overlapNow.try_emplace(PairKey{trig, other}, Touch{trig->collider, other->collider, {}, {}});
+                overlapNow.try_emplace(PairKey{trig->serial, other->serial}, Touch{trig->collider, other->collider, {}, {}});
                 continue;
             }
             const Vec3 point = fromBt(pt.getPositionWorldOnB());
             const Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from b towards a
-            if (a < b) touchNow.try_emplace(PairKey{a, b}, Touch{a->collider, b->collider, point, normal});
-            else touchNow.try_emplace(PairKey{b, a}, Touch{b->collider, a->collider, point, -normal});
+            if (a->serial < b->serial) touchNow.try_emplace(PairKey{a->serial, b->serial}, Touch{a->collider, b->collider, point, normal});
+            else touchNow.try_emplace(PairKey{b->serial, a->serial}, Touch{b->collider, a->collider, point, -normal});
         }
     }
 }

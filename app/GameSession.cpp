@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/StateHash.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/NdjsonFileSink.h"
 #include "engine/ui/Button.h"
@@ -79,6 +81,25 @@ nlohmann::ordered_json playerState() {
     const engine::Camera* camera = cameras ? cameras->GameplayCamera() : nullptr;
     player["fov"] = camera ? nlohmann::ordered_json(camera->fieldOfView) : nlohmann::ordered_json(nullptr);
     return player;
+}
+
+/// The player's part of the state hash (see GameSession::stateHash for the order).
+void hashPlayer(engine::StateHash& hash) {
+    LevelBuilder* builder = LevelBuilder::Instance();
+    auto* level = builder ? builder->Level() : nullptr;
+    const auto* character = level ? level->GetCharacter() : nullptr;
+    if (!character) {
+        hash.add(std::uint64_t{0});
+        return;
+    }
+    hash.add(std::uint64_t{1});
+    const engine::Transform& t = character->transform();
+    const engine::Vec3 p = t.position();
+    const engine::Quat q = t.rotation();
+    const auto* capsule = character->getComponent<engine::CharacterController>();
+    const engine::Vec3 v = capsule ? capsule->velocity() : engine::Vec3::zero();
+    for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, character->Health()}) hash.add(f);
+    hash.add(std::uint64_t{character->IsAlive() ? 1u : 0u});
 }
 
 }  // namespace
@@ -186,7 +207,20 @@ std::string GameSession::report() const {
     r["level"] = level;
     r["player"] = playerState();
     r["buttons"] = visibleButtons(*runtime_);
+    r["stateHash"] = stateHash();
     return r.dump(2);
+}
+
+std::string GameSession::stateHash() const {
+    engine::StateHash hash;
+    physics_->hashState(hash);
+    engine::Time& t = runtime_->time();
+    hash.add(t.frameCount());
+    hash.add(t.time());
+    hash.add(t.timeScale());
+    hash.add(static_cast<std::int64_t>(Orbin::PlayerStats::PlayerStatistics::Level()));
+    hashPlayer(hash);
+    return hash.hex();
 }
 
 }  // namespace tarvex_app

@@ -55,8 +55,16 @@ public:
     /// The summary a run writes with --report: frames, clocks, saved level, scene, windows,
     /// level, the player (position, heading, health, alive, field of view; null before one has
     /// registered) and every button on a shown canvas (name, label, screen rectangle,
-    /// interactable).
+    /// interactable), and stateHash().
     std::string report() const;
+    /// A fingerprint of the run's state as 16 hex digits (engine::StateHash, FNV-1a 64), so two
+    /// runs compare with one value. Fed in this order: every physics body
+    /// (PhysicsWorld::hashState: simulated poses and velocities, registration order); the clocks
+    /// (frame count, scaled time as a double, time scale); the saved level; then the player: 0
+    /// when no character has registered with a level, else 1 and its position (x, y, z), rotation
+    /// (x, y, z, w), the velocity of its capsule's last move (x, y, z; zeros without a capsule),
+    /// health and alive (0 or 1).
+    std::string stateHash() const;
 
     static constexpr const char* kStoreFile = "store.json";        ///< in the data dir
     static constexpr const char* kAnalyticsFile = "analytics.ndjson";  ///< in the data dir

@@ -2,8 +2,9 @@
 // A fingerprint of a run's state, so two runs can be compared with one value.
 //
 // The function is FNV-1a 64 (offset basis 0xcbf29ce484222325, prime 0x100000001b3) over bytes fed
-// in the order the caller adds values: a float as the 4 bytes of its IEEE-754 bits, an integer as
-// its 8 bytes, both least significant byte first whatever the machine, so the same state gives
+// in the order the caller adds values: a float as the 4 bytes of its IEEE-754 bits, a double as
+// the 8 bytes of its bits, an integer as its 8 bytes (two's complement), each least significant
+// byte first whatever the machine, so the same state gives
 // the same hash everywhere. Raw bits mean −0 and +0 differ, as do two NaNs with other payloads:
 // it tells bit-identical states apart, not nearly equal ones.
 
@@ -26,6 +27,7 @@ public:
         const std::uint32_t bits = std::bit_cast<std::uint32_t>(f);
         for (int i = 0; i < 4; ++i) addByte(static_cast<std::uint8_t>(bits >> (8 * i)));
     }
+    void add(double d) { add(std::bit_cast<std::uint64_t>(d)); }
     void add(std::uint64_t n) {
         for (int i = 0; i < 8; ++i) addByte(static_cast<std::uint8_t>(n >> (8 * i)));
     }

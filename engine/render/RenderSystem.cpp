@@ -328,15 +328,21 @@ void RenderSystem::groupVisible() {
         }
     }
 
-    // Opaque first, grouped by what they share; blended ones after, farthest first.
-    auto key = [](const DrawCandidate& c) {
-        return std::make_tuple(c.program, c.mesh->get(), c.streams ? c.streams->get() : nullptr, c.material,
-                               c.texture ? c.texture->get() : nullptr, c.submesh);
+    // Opaque first, grouped by what they share; blended ones after, farthest first. Groups are
+    // ordered by the serials of their mesh, material and texture, and ties by renderer order, so
+    // the same scene draws in the same order wherever the heap put its assets.
+    auto serialOf = [](const auto* shared) -> std::uint64_t { return shared && *shared ? (*shared)->serial() : 0; };
+    auto key = [&](const DrawCandidate& c) {
+        return std::make_tuple(c.program, serialOf(c.mesh), serialOf(c.streams), c.material->serial(), serialOf(c.texture),
+                               c.submesh);
     };
     std::sort(s.candidates.begin(), s.candidates.end(), [&](const DrawCandidate& a, const DrawCandidate& b) {
         if (a.blended != b.blended) return !a.blended;
         if (a.blended && a.depth != b.depth) return a.depth > b.depth;
-        return key(a) < key(b);
+        const auto ka = key(a);
+        const auto kb = key(b);
+        if (ka != kb) return ka < kb;
+        return a.instance < b.instance;
     });
 
     const DrawCandidate* previous = nullptr;

@@ -25,6 +25,9 @@ public:
     /// Replaces the pixels and marks the device copy stale.
     void setPixels(int width, int height, std::vector<std::uint8_t> rgba);
     std::uint64_t version() const { return version_; }
+    /// Counts up from 1 in the order textures are made in the process: what orders textures
+    /// (the draw groups), never their addresses.
+    std::uint64_t serial() const { return serial_; }
     bool smooth = true;  ///< linear filtering (false: nearest)
 
 private:
@@ -32,6 +35,9 @@ private:
     int height_;                        ///< pixels
     std::vector<std::uint8_t> pixels_;  ///< rows bottom first, 4 bytes a pixel
     std::uint64_t version_ = 1;         ///< device copy generation
+    std::uint64_t serial_ = nextSerial_++;  ///< creation order
+
+    static inline std::uint64_t nextSerial_ = 1;  ///< the next texture's serial
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTypes.h"
@@ -56,6 +59,33 @@ TEST_F(DrawListTest, GroupsShareMeshAndMaterialAndHoldEachRenderersPlace) {
     }
     EXPECT_EQ(list.instances.size(), instances);
     EXPECT_FALSE(list.groups[0].mesh == nullptr);
+}
+
+TEST_F(DrawListTest, OpaqueGroupsComeInTheOrderTheirMaterialsWereMadeWhereverTheyLie) {
+    engine::Camera& camera = addCamera(runtime, Vec3{0, 0, -20});
+    // Freed blocks of a material's size are handed out again last-freed-first, so the materials
+    // made next lie at falling addresses: an order by address would reverse them.
+    constexpr int kMaterials = 6;
+    {
+        std::vector<std::shared_ptr<engine::Material>> freed;
+        for (int i = 0; i < kMaterials; ++i) freed.push_back(material("Lit", Color::white()));
+    }
+    std::vector<std::shared_ptr<engine::Material>> made;
+    for (int i = 0; i < kMaterials; ++i) made.push_back(material("Lit", Color{0.1f * static_cast<float>(i), 0, 0, 1}));
+    // Renderers join in the opposite order, two per material.
+    for (int i = kMaterials - 1; i >= 0; --i) {
+        for (int k = 0; k < 2; ++k) addCube(Vec3{static_cast<float>(k), static_cast<float>(i), 0}, made[static_cast<std::size_t>(i)]);
+    }
+
+    const engine::DrawList& list = system.buildDrawList(camera);
+    ASSERT_EQ(list.groups.size(), static_cast<std::size_t>(kMaterials));
+    for (std::size_t g = 0; g < list.groups.size(); ++g) {
+        EXPECT_EQ(list.groups[g].material, made[g].get()) << "group " << g;
+        // Inside a group, copies keep the order their renderers joined in.
+        const std::uint32_t first = list.groups[g].firstInstance;
+        EXPECT_EQ(list.instances[first].model.transformPoint(Vec3{}).x, 0.0f) << "group " << g;
+        EXPECT_EQ(list.instances[first + 1].model.transformPoint(Vec3{}).x, 1.0f) << "group " << g;
+    }
 }
 
 TEST_F(DrawListTest, BlendedGroupsFollowOpaqueOnesFarthestFirst) {

@@ -47,17 +47,26 @@ struct Outcome {
     std::uint64_t stateHash = 0;          ///< the world's own hash of its bodies
 };
 
-/// Small live blocks of varied sizes that shift where everything allocated after them lands.
-std::vector<std::unique_ptr<char[]>> padHeap(int blocks) {
+/// How the heap is laid out before the scene is built.
+struct HeapLayout {
+    const char* name;
+    int liveBlocks;  ///< small blocks of varied sizes kept alive: everything after them lands elsewhere
+    int holes;       ///< blocks of 40 to 128 bytes freed in shuffled order: reused out of address order
+};
+
+std::vector<std::unique_ptr<char[]>> padHeap(const HeapLayout& layout) {
     std::vector<std::unique_ptr<char[]>> pad;
-    for (int i = 0; i < blocks; ++i) pad.push_back(std::make_unique<char[]>(static_cast<std::size_t>(8 + (i * 37) % 200)));
+    for (int i = 0; i < layout.liveBlocks; ++i) pad.push_back(std::make_unique<char[]>(static_cast<std::size_t>(8 + (i * 37) % 200)));
+    std::vector<std::unique_ptr<char[]>> holes;
+    for (int i = 0; i < layout.holes; ++i) holes.push_back(std::make_unique<char[]>(static_cast<std::size_t>(40 + (i % 12) * 8)));
+    for (int i = 0; i < layout.holes; ++i) holes[static_cast<std::size_t>((i * 769) % layout.holes)].reset();
     return pad;
 }
 
 /// 60 tilted boxes dropped in a crowded column onto a floor, through 8 trigger slabs, then 400
 /// steps; the floor, every box and every trigger log what they hear.
-Outcome dropBoxes(int paddingBlocks) {
-    const auto pad = padHeap(paddingBlocks);
+Outcome dropBoxes(const HeapLayout& layout) {
+    const auto pad = padHeap(layout);
     engine::Runtime runtime;
     engine::PhysicsWorld world(runtime);
     Outcome out;
@@ -99,15 +108,21 @@ Outcome dropBoxes(int paddingBlocks) {
 }
 
 TEST(PhysicsDeterminismTest, HeapPaddingChangesNothingTheGameSees) {
-    const Outcome bare = dropBoxes(0);
+    const Outcome bare = dropBoxes({"bare", 0, 0});
     ASSERT_FALSE(bare.notes.empty());
     bool entered = false;
     for (const std::string& n : bare.notes) entered = entered || n.find(" enter ") != std::string::npos;
     EXPECT_TRUE(entered) << "no box fell through a trigger slab: the scene does not test trigger order";
 
-    for (int padding : {23, 48, 71}) {
-        SCOPED_TRACE("padding blocks " + std::to_string(padding));
-        const Outcome padded = dropBoxes(padding);
+    const HeapLayout layouts[] = {
+        {"23 live blocks", 23, 0},
+        {"48 live blocks", 48, 0},
+        {"71 live blocks", 71, 0},
+        {"2000 shuffled holes", 0, 2000},
+    };
+    for (const HeapLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const Outcome padded = dropBoxes(layout);
         EXPECT_EQ(padded.poseBits, bare.poseBits);
         EXPECT_EQ(padded.notes, bare.notes);
         EXPECT_EQ(padded.stateHash, bare.stateHash);

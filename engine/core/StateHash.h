@@ -4,9 +4,9 @@
 // The function is FNV-1a 64 (offset basis 0xcbf29ce484222325, prime 0x100000001b3) over bytes fed
 // in the order the caller adds values: a float as the 4 bytes of its IEEE-754 bits, a double as
 // the 8 bytes of its bits, an integer as its 8 bytes (two's complement), each least significant
-// byte first whatever the machine, so the same state gives
-// the same hash everywhere. Raw bits mean −0 and +0 differ, as do two NaNs with other payloads:
-// it tells bit-identical states apart, not nearly equal ones.
+// byte first whatever the machine, so the same state gives the same hash everywhere. Raw bits
+// mean −0 and +0 differ, as do two NaNs with other payloads: it tells bit-identical states
+// apart, not nearly equal ones.
 
 #include <bit>
 #include <cstdint>

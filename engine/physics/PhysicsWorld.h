@@ -5,6 +5,9 @@
 //
 // Lifetime: make it after the Runtime and destroy it before; colliders and bodies register with
 // the current world as they are enabled, so make it before loading scenes.
+//
+// Order: each collider and body takes a serial number from the world as it registers; bodies
+// reach Bullet, and notifications the game, in that order, never in address order.
 
 #include <cstdint>
 #include <memory>

@@ -4,9 +4,9 @@
 // headers. Its member functions live in files by concern: PhysicsWorldShapes.cpp (shapes from
 // component fields), PhysicsWorldPlacement.cpp (putting colliders and bodies into the world, and
 // finding the collider behind a Bullet object), PhysicsWorldStep.cpp (the step and its
-// notifications), PhysicsWorldControllerMoves.cpp (character capsules) and
-// PhysicsWorldQueries.cpp (rays and sweeps), PhysicsWorldState.cpp (the state hash). The component-facing calls (registration, forces)
-// work on its maps from PhysicsWorld.cpp.
+// notifications), PhysicsWorldControllerMoves.cpp (character capsules), PhysicsWorldQueries.cpp
+// (rays and sweeps) and PhysicsWorldState.cpp (the state hash). The component-facing calls
+// (registration, forces) work on its maps from PhysicsWorld.cpp.
 //
 // Order: every collider (capsules included) and body gets a serial number when it registers, and
 // everything that reaches Bullet or the game walks them by it: placing colliders, adding bodies,

@@ -13,6 +13,14 @@ namespace engine {
 class Texture {
 public:
     Texture(int width, int height, std::vector<std::uint8_t> rgba);
+    /// A copy is a new texture: it gets a serial of its own.
+    Texture(const Texture& other)
+        : smooth(other.smooth), width_(other.width_), height_(other.height_), pixels_(other.pixels_), version_(other.version_) {}
+    Texture& operator=(const Texture& other) {
+        smooth = other.smooth;
+        setPixels(other.width_, other.height_, other.pixels_);
+        return *this;
+    }
 
     /// A PNG file; null (logged, naming the file) when it cannot be read.
     static std::shared_ptr<Texture> loadPng(const std::filesystem::path& file);

@@ -41,6 +41,10 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
     world.setGravity(toBt(r.settings().gravity));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    // Bullet's broadphase tree rebalances by comparing node addresses, so the order in which it
+    // finds new pairs can follow the heap; sorted by proxy ids (given in add order) before the
+    // narrowphase, the pairs and so the solver's contacts come in the same order every run.
+    world.getDispatchInfo().m_deterministicOverlappingPairs = true;
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -30,5 +30,8 @@ struct GameOptions {
 /// Parses the arguments; nothing, with the reason in `error`, on a bad command line.
 std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args, std::string& error);
 std::string gameUsage();
+/// Whether the report can be written to `file`, tried before the run (a file that was not there
+/// is not left behind); false, with the reason in `error`, when it cannot.
+bool checkReportTarget(const std::filesystem::path& file, std::string& error);
 
 }  // namespace tarvex_app

@@ -15,6 +15,7 @@
 #include "src/character/Character.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/level/LevelController.h"
+#include "src/game/GameManager.h"
 #include "src/game/LevelBuilder.h"
 #include "src/ui/CameraManager.h"
 #include "src/ui/WindowManager.h"
@@ -149,6 +150,20 @@ bool GameSession::start(std::string_view scene) {
             return false;
         }
         name = list.front();
+    } else if (list.size() > 1 && name != list[0] && name != list[1]) {
+        // A level of the catalogue is played through the main scene, its menu and windows.
+        if (std::unique_ptr<engine::Scene> main = content_->buildScene(list[1], 1)) {
+            for (const auto& root : main->roots()) {
+                std::vector<GameManager*> managers;
+                root->getComponentsInChildren(managers, true);
+                for (GameManager* manager : managers) {
+                    if (!manager->_levelsData || !manager->_levelsData->FindScene(name)) continue;
+                    manager->firstLevelScene = name;
+                    runtime_->addScene(std::move(main));
+                    return true;
+                }
+            }
+        }
     }
     std::unique_ptr<engine::Scene> built = content_->buildScene(name, runtime_->settings().buildIndexOf(name));
     if (!built) return false;

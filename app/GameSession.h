@@ -36,7 +36,9 @@ public:
     explicit GameSession(const Config& config);
     ~GameSession();
 
-    /// Loads the entry scene (or the named one) at once; false when it cannot be built.
+    /// Loads the entry scene (or the named one) at once; false when it cannot be built. A named
+    /// level of the main scene's catalogue starts the main scene instead, whose first set-up
+    /// loads that level (saved progress is left as it is).
     bool start(std::string_view scene = {});
 
     /// Opens the window and the renderer; false (logged) when there is no display or no usable

@@ -57,7 +57,7 @@ public:
     /// The summary a run writes with --report: frames, clocks, saved level, scene, windows,
     /// level, the player (position, heading, health, alive, field of view; null before one has
     /// registered) and every button on a shown canvas (name, label, screen rectangle,
-    /// interactable).
+    /// reachable, interactable).
     std::string report() const;
 
     static constexpr const char* kStoreFile = "store.json";        ///< in the data dir

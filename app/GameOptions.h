@@ -17,7 +17,7 @@ struct GameOptions {
     std::optional<std::filesystem::path> screenshot;  ///< offscreen run that saves its last frame as PNG
     bool mute = false;                    ///< sound plays silently
     std::optional<std::int64_t> frames;   ///< stop after this many frames
-    std::optional<double> seconds;        ///< stop after this many real seconds of 60 fps frames
+    std::optional<double> seconds;        ///< stop after this many seconds' worth of 1/60 s frames
     std::filesystem::path dataDir;        ///< saved progress and analytics
     std::filesystem::path contentDir;     ///< the content folder
     std::optional<std::filesystem::path> input;   ///< pointer script

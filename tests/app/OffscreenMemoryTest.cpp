@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/app/ChildRun.h"
@@ -12,10 +13,18 @@
 namespace apptest {
 namespace {
 
+/// AddressSanitizer keeps freed memory in quarantine (256 MiB by default), which reads as growth
+/// over a few hundred frames; a sanitized child runs without it (other builds ignore this).
+std::string sanitizerOptions() {
+    const char* given = std::getenv("ASAN_OPTIONS");
+    return (given && *given ? std::string(given) + ":" : std::string()) + "quarantine_size_mb=0";
+}
+
 long peakOfScreenshotRun(int frames, const platformtest::TempFolder& folder) {
     const auto picture = folder.path() / ("frames-" + std::to_string(frames) + ".png");
-    const ChildResult run = runGame({"--screenshot", picture.string(), "--frames", std::to_string(frames), "--data-dir", (folder.path() / "data").string(), "--log-level", "warning"},
-                                    folder.path());
+    const ChildResult run = runGame({"--screenshot", picture.string(), "--frames", std::to_string(frames), "--data-dir",
+                                     (folder.path() / "data").string(), "--log-level", "warning"},
+                                    folder.path(), {{"ASAN_OPTIONS", sanitizerOptions()}});
     if (run.exitCode == 1 && run.err.find("needs an OpenGL context") != std::string::npos) return -1;
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(picture)) << "the run drew its frames";

@@ -1,6 +1,10 @@
 #include "app/GameOptions.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
 
 #include "engine/core/Text.h"
 
@@ -20,6 +24,24 @@ std::string gameUsage() {
            "              [--mute] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
            "              [--input FILE] [--report FILE] [--seed N] [--scene NAME]\n"
            "              [--log-level debug|info|warning|error]\n";
+}
+
+bool checkReportTarget(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "--report " + file.string() + ": is a directory, not a file";
+        return false;
+    }
+    const bool existed = std::filesystem::exists(file, ec);
+    errno = 0;
+    std::ofstream probe(file, std::ios::app);
+    if (!probe) {
+        error = "--report " + file.string() + ": cannot be written" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : "");
+        return false;
+    }
+    probe.close();
+    if (!existed) std::filesystem::remove(file, ec);
+    return true;
 }
 
 std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args, std::string& error) {

@@ -17,7 +17,7 @@ struct GameOptions {
     std::optional<std::filesystem::path> screenshot;  ///< offscreen run that saves its last frame as PNG
     bool mute = false;                    ///< sound plays silently
     std::optional<std::int64_t> frames;   ///< stop after this many frames
-    std::optional<double> seconds;        ///< stop after this many real seconds of 60 fps frames
+    std::optional<double> seconds;        ///< stop after this many seconds' worth of 1/60 s frames
     std::filesystem::path dataDir;        ///< saved progress and analytics
     std::filesystem::path contentDir;     ///< the content folder
     std::optional<std::filesystem::path> input;   ///< pointer script
@@ -30,5 +30,8 @@ struct GameOptions {
 /// Parses the arguments; nothing, with the reason in `error`, on a bad command line.
 std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args, std::string& error);
 std::string gameUsage();
+/// Whether the report can be written to `file`, tried before the run (a file that was not there
+/// is not left behind); false, with the reason in `error`, when it cannot.
+bool checkReportTarget(const std::filesystem::path& file, std::string& error);
 
 }  // namespace tarvex_app

@@ -11,12 +11,14 @@
 #include "engine/services/NdjsonFileSink.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/GameTypes.h"
 #include "src/character/Character.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/level/LevelController.h"
+#include "src/game/GameManager.h"
 #include "src/game/LevelBuilder.h"
 #include "src/ui/CameraManager.h"
 #include "src/ui/WindowManager.h"
@@ -36,8 +38,10 @@ bool canvasesShown(const engine::SceneObject& object) {
     return true;
 }
 
-/// The buttons a player can see now, each with its label (the first Text below it) and its
-/// screen rectangle [x, y, w, h] in pixels from the bottom left: what a script needs to tap one.
+/// The buttons a player can see now, each with its label (the first Text below it), its screen
+/// rectangle [x, y, w, h] in pixels from the bottom left (what a script needs to tap one),
+/// whether a press at its centre would reach it (the event system's own raycast: nothing drawn
+/// over it takes the hit) and whether it would answer that press (interactable and reachable).
 nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     auto collect = [&](const engine::Scene& scene) {
@@ -53,7 +57,11 @@ nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
                 entry["name"] = b->object().name();
                 entry["label"] = label ? label->getText() : "";
                 entry["rect"] = {r.x, r.y, r.width, r.height};
-                entry["interactable"] = b->interactable;
+                // A press on the centre reaches the button only when nothing above it takes the hit.
+                const engine::EventSystem* events = engine::EventSystem::current();
+                const bool reachable = events && events->pressTarget({r.x + r.width / 2, r.y + r.height / 2}) == &b->object();
+                entry["reachable"] = reachable;
+                entry["interactable"] = b->interactable && reachable;
                 out.push_back(std::move(entry));
             }
         }
@@ -170,6 +178,20 @@ bool GameSession::start(std::string_view scene) {
             return false;
         }
         name = list.front();
+    } else if (list.size() > 1 && name != list[0] && name != list[1]) {
+        // A level of the catalogue is played through the main scene, its menu and windows.
+        if (std::unique_ptr<engine::Scene> main = content_->buildScene(list[1], 1)) {
+            for (const auto& root : main->roots()) {
+                std::vector<GameManager*> managers;
+                root->getComponentsInChildren(managers, true);
+                for (GameManager* manager : managers) {
+                    if (!manager->_levelsData || !manager->_levelsData->FindScene(name)) continue;
+                    manager->firstLevelScene = name;
+                    runtime_->addScene(std::move(main));
+                    return true;
+                }
+            }
+        }
     }
     std::unique_ptr<engine::Scene> built = content_->buildScene(name, runtime_->settings().buildIndexOf(name));
     if (!built) return false;

@@ -36,7 +36,9 @@ public:
     explicit GameSession(const Config& config);
     ~GameSession();
 
-    /// Loads the entry scene (or the named one) at once; false when it cannot be built.
+    /// Loads the entry scene (or the named one) at once; false when it cannot be built. A named
+    /// level of the main scene's catalogue starts the main scene instead, whose first set-up
+    /// loads that level (saved progress is left as it is).
     bool start(std::string_view scene = {});
 
     /// Opens the window and the renderer; false (logged) when there is no display or no usable
@@ -55,7 +57,7 @@ public:
     /// The summary a run writes with --report: frames, clocks, saved level, scene, windows,
     /// level, the player (position, heading, health, alive, field of view; null before one has
     /// registered) and every button on a shown canvas (name, label, screen rectangle,
-    /// interactable), and stateHash().
+    /// reachable, interactable), and stateHash().
     std::string report() const;
     /// A fingerprint of the run's state as 16 hex digits (engine::StateHash, FNV-1a 64), so two
     /// runs compare with one value. Fed in this order: every physics body

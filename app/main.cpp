@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/ClosingLine.h"
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
@@ -32,6 +33,20 @@ int main(int argc, char** argv) {
     }
     engine::log::setPrintLevel(level);
 
+    // What the run reads and writes besides content is checked before it starts.
+    if (options->report && !tarvex_app::checkReportTarget(*options->report, error)) {
+        std::cerr << "tarvex: " << error << "\n";
+        return 2;
+    }
+    std::optional<std::vector<engine::TimedPointerEvent>> script;
+    if (options->input) {
+        script = engine::readPointerScript(*options->input, error);
+        if (!script) {
+            std::cerr << "tarvex: --input " << error << "\n";
+            return 2;
+        }
+    }
+
     try {
         tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
         bool windowed = false;
@@ -52,12 +67,7 @@ int main(int argc, char** argv) {
             // A screenshot run is for pictures: it stays silent, like a headless one.
             if (windowed && !options->screenshot) session.openAudio(options->mute);
         }
-        if (options->input) {
-            auto script = engine::readPointerScript(*options->input, error);
-            if (!script) {
-                std::cerr << "tarvex: " << error << "\n";
-                return 2;
-            }
+        if (script) {
             if (windowed) {
                 session.window()->setScript(std::move(*script));
             } else {
@@ -93,6 +103,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+        // A picture run stays silent; every other run says how it ended.
+        if (!options->screenshot) std::cout << tarvex_app::closingLine(session, options->dataDir) << "\n";
     } catch (const std::exception& e) {
         std::cerr << "tarvex: " << e.what() << "\n";
         return 1;

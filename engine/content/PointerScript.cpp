@@ -1,13 +1,37 @@
 #include "engine/content/PointerScript.h"
 
-#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Text.h"
+
 namespace engine {
+namespace {
+
+/// Why a line holds no JSON object: a number too big for a double, or anything else.
+std::string notAnObject(const std::string& line) {
+    try {
+        const nlohmann::json j = nlohmann::json::parse(line);
+        (void)j;
+    } catch (const nlohmann::json::out_of_range&) {
+        return "a number is out of range";
+    } catch (const nlohmann::json::exception&) {
+    }
+    return "not a JSON object";
+}
+
+}  // namespace
 
 std::optional<std::vector<TimedPointerEvent>> readPointerScript(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file.string() + ": is a directory, not a pointer script";
+        return std::nullopt;
+    }
     std::ifstream in(file);
     if (!in) {
         error = file.string() + ": cannot be read";
@@ -15,12 +39,13 @@ std::optional<std::vector<TimedPointerEvent>> readPointerScript(const std::files
     }
     std::vector<TimedPointerEvent> events;
     std::string line;
+    double lastTime = 0;
     for (int number = 1; std::getline(in, line); ++number) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         const std::string where = file.string() + ":" + std::to_string(number) + ": ";
         const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object()) {
-            error = where + "not a JSON object";
+            error = where + (j.is_discarded() ? notAnObject(line) : "not a JSON object");
             return std::nullopt;
         }
         auto number_at = [&](const char* key, double& out) {
@@ -30,10 +55,20 @@ std::optional<std::vector<TimedPointerEvent>> readPointerScript(const std::files
                 return false;
             }
             out = it->get<double>();
+            if (!std::isfinite(out)) {
+                error = where + "\"" + key + "\" must be a finite number";
+                return false;
+            }
             return true;
         };
-        double t = 0, id = 0, x = 0, y = 0;
-        if (!number_at("t", t) || !number_at("id", id) || !number_at("x", x) || !number_at("y", y)) return std::nullopt;
+        double t = 0, x = 0, y = 0;
+        if (!number_at("t", t) || !number_at("x", x) || !number_at("y", y)) return std::nullopt;
+        const auto id = j.find("id");
+        if (id == j.end() || !id->is_number_integer() || id->get<std::int64_t>() < 0 ||
+            id->get<std::int64_t>() > std::numeric_limits<int>::max()) {
+            error = where + "\"id\" must be a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max());
+            return std::nullopt;
+        }
         auto type = j.find("type");
         TimedPointerEvent e;
         if (type == j.end() || !type->is_string()) {
@@ -55,12 +90,21 @@ std::optional<std::vector<TimedPointerEvent>> readPointerScript(const std::files
             error = where + "\"t\" must not be negative";
             return std::nullopt;
         }
+        if (t < lastTime) {
+            error = where + "\"t\" goes back in time (" + text::formatFloat(static_cast<float>(t)) + " s after " +
+                    text::formatFloat(static_cast<float>(lastTime)) + " s)";
+            return std::nullopt;
+        }
+        lastTime = t;
         e.time = t;
-        e.event.id = static_cast<int>(id);
+        e.event.id = static_cast<int>(id->get<std::int64_t>());
         e.event.position = {static_cast<float>(x), static_cast<float>(y)};
         events.push_back(e);
     }
-    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    if (in.bad() || !in.eof()) {
+        error = file.string() + ": cannot be read";
+        return std::nullopt;
+    }
     return events;
 }
 

@@ -17,8 +17,10 @@ struct TimedPointerEvent {
     PointerEvent event;  ///< what happens then
 };
 
-/// The events in time order (stable for equal times); nothing, with the file and line of the
-/// first bad line in `error`, when the file cannot be read or a line is not a pointer event.
+/// The events, in file order. Nothing, with the reason in `error`, when the file is a directory
+/// or cannot be read, or a line (named with its number) is not a pointer event: not a JSON
+/// object, a number out of range or not finite, an id that is not a whole number from 0, or a
+/// time that is negative or earlier than the line before.
 std::optional<std::vector<TimedPointerEvent>> readPointerScript(const std::filesystem::path& file, std::string& error);
 
 }  // namespace engine

@@ -11,9 +11,36 @@ namespace engine {
 struct GlWindow::Handles {
     SDL_Window* window = nullptr;     ///< owned
     SDL_GLContext context = nullptr;  ///< owned
+    void (*finish)() = nullptr;       ///< glFinish, called after each swap offscreen; null otherwise
 };
 
 namespace {
+
+/// Whether a Wayland display could answer. Without WAYLAND_SOCKET, an absolute WAYLAND_DISPLAY
+/// or an absolute XDG_RUNTIME_DIR, libwayland cannot look for one and prints a complaint about
+/// XDG_RUNTIME_DIR on stderr as SDL probes it.
+bool waylandReachable() {
+    const auto absolute = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && v[0] == '/';
+    };
+    const char* socket = std::getenv("WAYLAND_SOCKET");
+    return (socket && *socket) || absolute("WAYLAND_DISPLAY") || absolute("XDG_RUNTIME_DIR");
+}
+
+/// SDL's video drivers in its own order, less Wayland when no Wayland display can answer, as
+/// the comma-separated list SDL_HINT_VIDEODRIVER takes.
+std::string driversWorthProbing() {
+    const bool wayland = waylandReachable();
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || (!wayland && std::string(name) == "wayland")) continue;
+        if (!list.empty()) list += ',';
+        list += name;
+    }
+    return list;
+}
 
 void quitVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -23,11 +50,14 @@ void quitVideo() {
 }  // namespace
 
 GlWindow::GlWindow(const Options& options) {
-    if (options.offscreen && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool pickDriver = SDL_WasInit(SDL_INIT_VIDEO) == 0 && (options.offscreen || !asked || !*asked);
+    if (pickDriver) {
+        const std::string drivers = options.offscreen ? std::string("offscreen") : driversWorthProbing();
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     }
     const int started = SDL_InitSubSystem(SDL_INIT_VIDEO);
-    if (options.offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (pickDriver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started != 0) {
         error_ = std::string("no display: SDL video did not start (") + SDL_GetError() + ")";
         return;
@@ -35,7 +65,6 @@ GlWindow::GlWindow(const Options& options) {
     videoStarted_ = true;
     const char* name = SDL_GetCurrentVideoDriver();
     driver_ = name ? name : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (!options.offscreen && (!asked || !*asked) && (driver_ == "offscreen" || driver_ == "dummy")) {
         error_ = "no display: SDL found only its \"" + driver_ + "\" video driver";
         quitVideo();
@@ -86,6 +115,9 @@ bool GlWindow::create(const Options& options, bool gles) {
     handles_ = std::make_unique<Handles>();
     handles_->window = window;
     handles_->context = context;
+    // The offscreen driver's swap does not wait for the GPU, so without a wait Mesa's queued
+    // work (and the memory it holds) grows with every frame.
+    if (driver_ == "offscreen") handles_->finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     gles_ = gles;
     error_.clear();
     return true;
@@ -121,7 +153,9 @@ void GlWindow::makeCurrent() {
 }
 
 void GlWindow::swap() {
-    if (handles_) SDL_GL_SwapWindow(handles_->window);
+    if (!handles_) return;
+    SDL_GL_SwapWindow(handles_->window);
+    if (handles_->finish) handles_->finish();
 }
 
 }  // namespace engine

@@ -46,7 +46,8 @@ public:
     /// SDL's id of the window, for telling its events apart.
     std::uint32_t windowId() const;
     void makeCurrent();
-    /// Shows the frame just drawn.
+    /// Shows the frame just drawn; on the offscreen driver it then waits for the GPU to finish
+    /// it, so a long offscreen run keeps a flat memory.
     void swap();
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RaycastRedirect.h"
 
 namespace engine {
 namespace {
@@ -165,7 +166,19 @@ Graphic* EventSystem::raycast(const Vec2& screenPixels) const {
 
 SceneObject* EventSystem::hitObject(const Vec2& screenPixels) const {
     Graphic* g = raycast(screenPixels);
-    return g ? &g->object() : nullptr;
+    if (!g) return nullptr;
+    SceneObject* hit = &g->object();
+    if (const auto* redirect = hit->getComponent<RaycastRedirect>(); redirect && listening(*redirect)) {
+        SceneObject* target = redirect->target.get();
+        if (target && target->activeInHierarchy() && !target->isDoomed()) return target;
+    }
+    return hit;
+}
+
+SceneObject* EventSystem::pressTarget(const Vec2& screenPixels) const {
+    SceneObject* hit = hitObject(screenPixels);
+    SceneObject* down = handlerOf<PointerDownHandler>(hit);
+    return down ? down : handlerOf<PointerClickHandler>(hit);
 }
 
 void EventSystem::processInput(const std::vector<PointerEvent>& events) {

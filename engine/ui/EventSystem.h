@@ -2,7 +2,8 @@
 // Turns pointer events (mouse, fingers, input scripts) into UI callbacks, in the input phase.
 //
 // For each pointer: a raycast against the raycast-target graphics of enabled canvases, highest
-// sortingOrder first, and within a canvas the element drawn last first. Press: enter (when new),
+// sortingOrder first, and within a canvas the element drawn last first; a RaycastRedirect on
+// the hit graphic's object makes its target the hit object. Press: enter (when new),
 // down, initialize-potential-drag. Move: enter/exit as the hit changes; once a pressed pointer
 // has moved dragThreshold pixels from the press point on an object that handles drags:
 // begin-drag (dragging = true), then drag on each move. Release: up and, when released over the
@@ -46,6 +47,9 @@ public:
     int dragThreshold() const { return dragThreshold_; }
     /// The topmost raycast-target graphic under a screen point, or null.
     Graphic* raycast(const Vec2& screenPixels) const;
+    /// The object a press at a screen point would go to (the one taking its pointer-down, else
+    /// its click), after a RaycastRedirect on the hit object; null when nothing would take it.
+    SceneObject* pressTarget(const Vec2& screenPixels) const;
     void processInput(const std::vector<PointerEvent>& events) override;
     /// Keyboard text for the focused input field.
     void processText(const std::string& utf8);

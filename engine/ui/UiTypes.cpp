@@ -8,6 +8,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RaycastRedirect.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RenderStatsOverlay.h"
 #include "engine/ui/Text.h"
@@ -27,6 +28,7 @@ void registerUiTypes() {
     r.addComponent<InputField>("InputField");
     r.addComponent<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     r.addComponent<EventSystem>("EventSystem");
+    r.addComponent<RaycastRedirect>("RaycastRedirect");
     r.addComponent<RenderStatsOverlay>("RenderStatsOverlay");
 }
 

@@ -1,5 +1,6 @@
 #include "src/game/GameManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 #include "src/game/LevelBuilder.h"
 #include "src/game/PlayerStatistics.h"
@@ -38,8 +39,14 @@ engine::Routine GameManager::firstSetUp() {
 void GameManager::SetUp() {
     const int level = PlayerStatistics::Level();
     const auto& catalogue = Tarvex::require(_levelsData.get(), "field \"_levelsData\" (the level catalogue)");
-    const auto& setting = catalogue.GetLevel(level);
-    Tarvex::require(LevelBuilder::Instance(), "the LevelBuilder").BuildLevel(&setting);
+    const Orbin::Core::Levels::LevelsSetting* setting = nullptr;
+    if (!firstLevelScene.empty()) {
+        setting = catalogue.FindScene(firstLevelScene);
+        if (!setting) engine::log::error(displayName() + ": no catalogue level loads the scene \"" + firstLevelScene + "\"; playing the saved level");
+        firstLevelScene.clear();
+    }
+    if (!setting) setting = &catalogue.GetLevel(level);
+    Tarvex::require(LevelBuilder::Instance(), "the LevelBuilder").BuildLevel(setting);
 
     bool showMenu;
     if (_apearsOnlyFirstLvlAfterRestart) {

@@ -6,6 +6,7 @@
 // always raised.
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Fields.h"
@@ -27,6 +28,9 @@ public:
     bool _showResultOverGamePlay = false;           ///< the result window leaves other windows as they are
     bool _restartOnLose = true;                     ///< a lost level is played again
     std::shared_ptr<Orbin::Core::Levels::LevelsData> _levelsData;  ///< the catalogue
+    /// The scene of a catalogue level the first set-up loads instead of the saved level's (a
+    /// level tried straight from the command line); empty: the saved level. Not content.
+    std::string firstLevelScene;
 
     static void describe(engine::Fields<GameManager>& f) {
         f.add("_apearsUntil", &GameManager::_apearsUntil);

@@ -25,4 +25,11 @@ const LevelsSetting& LevelsData::GetLevel(int level) const {
     return *entry;
 }
 
+const LevelsSetting* LevelsData::FindScene(std::string_view sceneName) const {
+    for (const auto& entry : _levels) {
+        if (entry && entry->SceneName() == sceneName) return entry.get();
+    }
+    return nullptr;
+}
+
 }  // namespace Orbin::Core::Levels

@@ -2,6 +2,7 @@
 // The level catalogue: the levels in play order, and where play continues after the last one.
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/DataAsset.h"
@@ -24,6 +25,8 @@ public:
     /// loopOffset + ((level − n) mod (n − loopOffset)). Throws std::out_of_range when that
     /// index is outside the catalogue (negative level, empty catalogue, bad loopOffset).
     const LevelsSetting& GetLevel(int level) const;
+    /// The first entry that loads that scene, or null.
+    const LevelsSetting* FindScene(std::string_view sceneName) const;
 };
 
 }  // namespace Orbin::Core::Levels

@@ -63,7 +63,10 @@ TEST_P(ParticleRateTest, EmitsByRateOverScaledTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, ParticleRateTest,
-                         ::testing::Values(ScaledRate{1.0f, 10}, ScaledRate{0.5f, 5}, ScaledRate{0.0f, 0}));
+                         ::testing::Values(ScaledRate{1.0f, 10}, ScaledRate{0.5f, 5}, ScaledRate{0.0f, 0}),
+                         [](const auto& info) {
+                             return "timeScale" + std::to_string(static_cast<int>(info.param.timeScale * 100)) + "percent";
+                         });
 
 TEST_F(ParticleSystemTest, BurstsFireOncePerCycleHoweverTheFramesFall) {
     for (float frame : {kFrame, 0.3f}) {

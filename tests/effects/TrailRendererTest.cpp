@@ -66,7 +66,9 @@ TEST_P(TrailAgeTest, PointsLiveTimeScaledSecondsAfterTheObjectStops) {
     EXPECT_TRUE(t.points().empty() || (t.points().size() == 1 && t.points()[0].age < 0.2f));
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, TrailAgeTest, ::testing::Values(1.0f, 0.5f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, TrailAgeTest, ::testing::Values(1.0f, 0.5f), [](const auto& info) {
+    return "timeScale" + std::to_string(static_cast<int>(info.param * 100)) + "percent";
+});
 
 TEST_F(TrailRendererTest, RibbonFacesTheCameraTapersAndFadesToTheTail) {
     engine::Camera& camera = runtime.createObject("Camera").addComponent<engine::Camera>();

@@ -18,6 +18,8 @@ struct BadContent {
     std::vector<std::pair<std::string, std::string>> files;  ///< scenes/Bad.json and what it needs
     const char* where;                                     ///< file and pointer the error must name
     const char* what;                                      ///< and a piece of its explanation
+
+    friend void PrintTo(const BadContent& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContentErrorTest : public ContentTest, public ::testing::WithParamInterface<BadContent> {};

@@ -70,6 +70,8 @@ TEST_F(RoutineTest, FirstPassRunsInsideStart) {
 
 struct NextFrameCase {
     const char* startedFrom;  ///< the hook that starts the routine; "" for between frames
+
+    friend void PrintTo(const NextFrameCase& c, std::ostream* os) { *os << (*c.startedFrom ? c.startedFrom : "between frames"); }
 };
 
 class NextFrameTest : public RoutineTest, public ::testing::WithParamInterface<NextFrameCase> {};
@@ -132,6 +134,8 @@ struct SecondsCase {
     float timeScale;     ///< set before the wait starts
     bool realTime;       ///< waitRealSeconds instead of waitSeconds
     int expectedFrames;  ///< 60 fps frames until it resumes
+
+    friend void PrintTo(const SecondsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class WaitSecondsTest : public RoutineTest, public ::testing::WithParamInterface<SecondsCase> {};

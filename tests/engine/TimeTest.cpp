@@ -14,10 +14,13 @@ namespace enginetest {
 namespace {
 
 struct ClampCase {
+    const char* name;     ///< for the test name
     float realDelta;      ///< what the backend measured
     float timeScale;      ///< the game's time scale
     float unscaledDelta;  ///< expected unscaledDeltaTime()
     float scaledDelta;    ///< expected deltaTime()
+
+    friend void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TimeClampTest : public ::testing::TestWithParam<ClampCase> {};
@@ -34,14 +37,15 @@ TEST_P(TimeClampTest, RealDeltaIsClampedToAThirdOfASecondBeforeScaling) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Deltas, TimeClampTest,
-                         ::testing::Values(ClampCase{1.0f / 60, 1.0f, 1.0f / 60, 1.0f / 60},
-                                           ClampCase{1.0f, 1.0f, 1.0f / 3, 1.0f / 3},
-                                           ClampCase{5.0f, 0.5f, 1.0f / 3, 1.0f / 6},
-                                           ClampCase{0.1f, 0.0f, 0.1f, 0.0f},
-                                           ClampCase{-0.5f, 1.0f, 0.0f, 0.0f},
-                                           ClampCase{std::numeric_limits<float>::infinity(), 1.0f, 1.0f / 3, 1.0f / 3},
-                                           ClampCase{std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f, 0.0f},
-                                           ClampCase{0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f, 0.0f}));
+                         ::testing::Values(ClampCase{"oneFrame", 1.0f / 60, 1.0f, 1.0f / 60, 1.0f / 60},
+                                           ClampCase{"oneSecond", 1.0f, 1.0f, 1.0f / 3, 1.0f / 3},
+                                           ClampCase{"longStallAtHalfSpeed", 5.0f, 0.5f, 1.0f / 3, 1.0f / 6},
+                                           ClampCase{"paused", 0.1f, 0.0f, 0.1f, 0.0f},
+                                           ClampCase{"negativeDelta", -0.5f, 1.0f, 0.0f, 0.0f},
+                                           ClampCase{"infiniteDelta", std::numeric_limits<float>::infinity(), 1.0f, 1.0f / 3, 1.0f / 3},
+                                           ClampCase{"nanDelta", std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f, 0.0f},
+                                           ClampCase{"nanTimeScale", 0.1f, std::numeric_limits<float>::quiet_NaN(), 0.1f, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PhysicsStepTest : public EngineTest {
 protected:

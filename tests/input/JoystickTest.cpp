@@ -115,13 +115,16 @@ void expectAt(const engine::Vec2& actual, const engine::Vec2& expected) {
 }
 
 struct RingCase {
-    float scale, height, radius;
+    const char* name;             ///< for the test name
+    float scale, height, radius;  ///< canvas scale, ring height in canvas units, expected radius in pixels
+
+    friend void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RingRadius : public Joystick, public ::testing::WithParamInterface<RingCase> {};
 
 TEST_P(RingRadius, TheRingTellsThePadHalfItsDrawnHeightInScreenPixels) {
-    const RingCase c = GetParam();
+    const RingCase& c = GetParam();
     build({c.scale, c.height});
     EXPECT_FLOAT_EQ(ring->Radius(), c.radius);
     EXPECT_FLOAT_EQ(ring->SqrRadius(), c.radius * c.radius);
@@ -129,8 +132,9 @@ TEST_P(RingRadius, TheRingTellsThePadHalfItsDrawnHeightInScreenPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvases, RingRadius,
-                         ::testing::Values(RingCase{1.5f, 200.0f, 150.0f}, RingCase{1.0f, 120.0f, 60.0f},
-                                           RingCase{0.5f, 300.0f, 75.0f}));
+                         ::testing::Values(RingCase{"scaledUp", 1.5f, 200.0f, 150.0f}, RingCase{"unscaled", 1.0f, 120.0f, 60.0f},
+                                           RingCase{"scaledDown", 0.5f, 300.0f, 75.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Joystick, BothGraphicsStartHiddenWithTheKnobAtItsAnchor) {
     build();

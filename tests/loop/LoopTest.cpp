@@ -13,7 +13,9 @@ using looptest::WindowStates;
 namespace {
 
 struct ScreenSize {
-    int width, height;
+    int width, height;  ///< pixels
+
+    friend void PrintTo(const ScreenSize& s, std::ostream* os) { *os << s.width << "x" << s.height; }
 };
 
 class LoopTest : public LoopFixture, public ::testing::WithParamInterface<ScreenSize> {};

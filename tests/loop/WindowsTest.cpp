@@ -1,6 +1,7 @@
-// The windows' rules on the shipped main scene, through the real UI: the menu hears one touch,
-// the result shows the outcome it was given, the result button starts one load, the level
-// label, the cameras, what a missing reference costs, and where the screen's touches go.
+// The windows' rules on the shipped main scene, through the real UI: the menu hears one touch
+// (wherever it lands, the buttons it covers included), the result shows the outcome it was
+// given, the result button starts one load, the level label, the cameras, what a missing
+// reference costs, and where the screen's touches go.
 
 #include "tests/loop/LoopFixture.h"
 
@@ -73,6 +74,37 @@ TEST_F(WindowsTest, TheMenuHearsOnlyTheFirstTouchAndOnlyWhenHideByTapIsOn) {
         EXPECT_EQ(analytics().size(), c.started.size());
         nextCase();
     }
+}
+
+TEST_F(WindowsTest, TheMenuTakesTheFirstTouchEvenOnTheButtonsItCovers) {
+    startToMenu();
+    std::vector<int> started;
+    GameManager::LevelStarted.subscribe(*GameManager::Instance(), [&](int level) { started.push_back(level); });
+    int relayedDowns = 0;
+    auto& input = *Orbin::InputSystem::InputManager::Instance();
+    input[Orbin::InputSystem::PointerEventTriggerType::PointerDown].callback.subscribe(
+        input, [&](engine::PointerEventData&) { ++relayedDowns; });
+
+    // Under the menu the debug buttons are listed, but no press would reach them.
+    const nlohmann::json win = button("DebugWinLevel");
+    ASSERT_FALSE(win.is_null()) << report()["buttons"].dump();
+    EXPECT_FALSE(win["reachable"].get<bool>());
+    EXPECT_FALSE(win["interactable"].get<bool>());
+
+    // A tap on the WIN button's rectangle is the menu's tap: the level starts and does not end.
+    tap(centreOf(win));
+    EXPECT_FALSE(shown(Windows::Menu));
+    EXPECT_EQ(started, std::vector<int>{0});
+    EXPECT_EQ(relayedDowns, 1) << "the touch still reaches the input manager's pointer-down";
+    EXPECT_EQ(analyticsNames(), std::vector<std::string>{"level_start"});
+    EXPECT_FALSE(shown(Windows::Result));
+    EXPECT_EQ(Orbin::PlayerStats::PlayerStatistics::Level(), 0);
+
+    // With the menu gone the button is reachable, and the next tap on it wins.
+    EXPECT_TRUE(button("DebugWinLevel")["interactable"].get<bool>());
+    tapButton("DebugWinLevel");
+    EXPECT_TRUE(shown(Windows::Result));
+    EXPECT_EQ(Orbin::PlayerStats::PlayerStatistics::Level(), 1);
 }
 
 TEST_F(WindowsTest, TheResultShowsTheOutcomeItsHolderAndItsParticles) {

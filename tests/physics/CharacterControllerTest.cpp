@@ -122,6 +122,8 @@ struct RampCase {
     const char* name;       ///< which way the capsule walks
     float heading;          ///< degrees around world up from uphill
     float horizontalShare;  ///< expected horizontal speed ÷ walking speed
+
+    friend void PrintTo(const RampCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RampTest : public ControllerTest, public ::testing::WithParamInterface<RampCase> {};
@@ -176,8 +178,11 @@ TEST_F(ControllerTest, SlopeSteeperThanTheLimitIsAWall) {
 }
 
 struct LedgeCase {
-    float height;   ///< of the ledge, metres
-    bool climbed;   ///< expected: the capsule ends on top
+    const char* name;  ///< for the test name
+    float height;      ///< of the ledge, metres
+    bool climbed;      ///< expected: the capsule ends on top
+
+    friend void PrintTo(const LedgeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LedgeTest : public ControllerTest, public ::testing::WithParamInterface<LedgeCase> {};
@@ -204,8 +209,10 @@ TEST_P(LedgeTest, LedgesUpToTheStepOffsetAreClimbed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, LedgeTest,
-                         ::testing::Values(LedgeCase{0.15f, true}, LedgeCase{0.28f, true}, LedgeCase{0.4f, false},
-                                           LedgeCase{0.6f, false}, LedgeCase{1.5f, false}));
+                         ::testing::Values(LedgeCase{"kerb15cm", 0.15f, true}, LedgeCase{"step28cm", 0.28f, true},
+                                           LedgeCase{"ledge40cm", 0.4f, false}, LedgeCase{"ledge60cm", 0.6f, false},
+                                           LedgeCase{"wall150cm", 1.5f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControllerTest, WalkingOffALedgeFalls) {
     box(object("Block", {0, -0.5f, 0}), {2, 1, 2});
@@ -221,6 +228,8 @@ TEST_F(ControllerTest, WalkingOffALedgeFalls) {
 struct PushCase {
     bool kinematic;  ///< the box is a kinematic body
     bool moves;      ///< expected: pushing moves it
+
+    friend void PrintTo(const PushCase& c, std::ostream* os) { *os << (c.kinematic ? "kinematic box" : "loose box"); }
 };
 
 class PushTest : public ControllerTest, public ::testing::WithParamInterface<PushCase> {};

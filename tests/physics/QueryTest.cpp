@@ -43,9 +43,12 @@ TEST_F(QueryTest, RayFromInsideACapsuleSeesPastIt) {
 }
 
 struct TriggerCase {
+    const char* name;        ///< for the test name
     bool globalSetting;      ///< the project's queriesHitTriggers
     QueryTriggers triggers;  ///< what the query asks
     bool hitsZone;           ///< expected: the trigger in front is reported
+
+    friend void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TriggerQueryTest : public PhysicsFixture, public ::testing::WithParamInterface<TriggerCase> {
@@ -71,10 +74,11 @@ TEST_P(TriggerQueryTest, TriggersAreHitAsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, TriggerQueryTest,
-                         ::testing::Values(TriggerCase{false, QueryTriggers::UseGlobal, false},
-                                           TriggerCase{true, QueryTriggers::UseGlobal, true},
-                                           TriggerCase{true, QueryTriggers::Ignore, false},
-                                           TriggerCase{false, QueryTriggers::Collide, true}));
+                         ::testing::Values(TriggerCase{"projectSaysMiss", false, QueryTriggers::UseGlobal, false},
+                                           TriggerCase{"projectSaysHit", true, QueryTriggers::UseGlobal, true},
+                                           TriggerCase{"queryIgnoresOverProject", true, QueryTriggers::Ignore, false},
+                                           TriggerCase{"queryCollidesOverProject", false, QueryTriggers::Collide, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueryTest, DisabledColliderAndMaskedLayersAreNotHit) {
     engine::SceneObject& screen = object("Screen", {0, 0, 3});

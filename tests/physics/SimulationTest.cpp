@@ -37,8 +37,11 @@ TEST_F(SimulationTest, NoGravityBodyStaysPutAndCanBeSwitchedAtRunTime) {
 }
 
 struct ForceCase {
+    const char* name;  ///< for the test name
     ForceMode mode;
     float expectedDv;  ///< for a 100-unit push on a 2 kg body over one 0.02 s step
+
+    friend void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ForceModeTest : public PhysicsFixture, public ::testing::WithParamInterface<ForceCase> {};
@@ -58,10 +61,11 @@ TEST_P(ForceModeTest, VelocityGainedInOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
-                         ::testing::Values(ForceCase{ForceMode::Force, 100 * 0.02f / 2},
-                                           ForceCase{ForceMode::Impulse, 100.0f / 2},
-                                           ForceCase{ForceMode::Acceleration, 100 * 0.02f},
-                                           ForceCase{ForceMode::VelocityChange, 100.0f}));
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 100 * 0.02f / 2},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 100.0f / 2},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 100 * 0.02f},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 100.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class LayerMatrixTest : public PhysicsFixture {
 protected:

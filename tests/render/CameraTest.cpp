@@ -17,9 +17,12 @@ void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-3f) {
 }
 
 struct CameraPose {
+    const char* name;  ///< for the test name
     Vec3 position;     ///< world
     Vec3 euler;        ///< degrees
     float fov;         ///< vertical degrees
+
+    friend void PrintTo(const CameraPose& p, std::ostream* os) { *os << p.name; }
 };
 
 class CameraRoundTrip : public ::testing::TestWithParam<CameraPose> {
@@ -57,8 +60,10 @@ TEST_P(CameraRoundTrip, ScreenPointsComeBackFromTheWorldAndTheProjectionAgrees) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Poses, CameraRoundTrip,
-                         ::testing::Values(CameraPose{{0, 0, 0}, {0, 0, 0}, 60}, CameraPose{{3, 2, -7}, {20, 135, 0}, 45},
-                                           CameraPose{{-1, 10, 4}, {80, 300, 15}, 90}));
+                         ::testing::Values(CameraPose{"atTheOrigin", {0, 0, 0}, {0, 0, 0}, 60},
+                                           CameraPose{"turnedAndTilted", {3, 2, -7}, {20, 135, 0}, 45},
+                                           CameraPose{"lookingSteeplyDownAndRolled", {-1, 10, 4}, {80, 300, 15}, 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rendertest

@@ -28,9 +28,12 @@ void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
 }
 
 struct Shape {
+    const char* name;      ///< for the test name
     engine::PrimitiveType type;
     Vec3 halfSize;         ///< the collider's proportions
     float coreHalfLength;  ///< half the length of the Y-axis segment the surface is built round
+
+    friend void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
 };
 
 class PrimitiveShape : public ::testing::TestWithParam<Shape> {};
@@ -64,10 +67,11 @@ TEST_P(PrimitiveShape, HasTheColliderSizeAndEveryTriangleFacesOutwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Primitives, PrimitiveShape,
-                         ::testing::Values(Shape{engine::PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, 0.0f},
-                                           Shape{engine::PrimitiveType::Capsule, {0.5f, 1.0f, 0.5f}, 0.5f},
-                                           Shape{engine::PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}, 0.999f},
-                                           Shape{engine::PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}, 0.0f}));
+                         ::testing::Values(Shape{"Sphere", engine::PrimitiveType::Sphere, {0.5f, 0.5f, 0.5f}, 0.0f},
+                                           Shape{"Capsule", engine::PrimitiveType::Capsule, {0.5f, 1.0f, 0.5f}, 0.5f},
+                                           Shape{"Cylinder", engine::PrimitiveType::Cylinder, {0.5f, 1.0f, 0.5f}, 0.999f},
+                                           Shape{"Cube", engine::PrimitiveType::Cube, {0.5f, 0.5f, 0.5f}, 0.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bounds, TransformedBoxHoldsEveryCornerOfTheTurnedBox) {
     const engine::Bounds box{{-1, -2, -3}, {1, 2, 3}};

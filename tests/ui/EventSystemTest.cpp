@@ -12,6 +12,7 @@
 #include "Recorder.h"
 #include "UiTest.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RaycastRedirect.h"
 
 namespace uitest {
 namespace {
@@ -227,6 +228,26 @@ TEST_F(HandlerChoice, ADisabledCanvasOrAGraphicThatIsNoRaycastTargetTakesNoHits)
     EXPECT_THAT(calls, ElementsAre("Under:enter", "Under:down", "Under:ipd", "Under:up", "Under:click", "Under:exit", "Under:enter",
                                    "Under:down", "Under:ipd", "Under:up", "Under:click", "Under:exit"));
     EXPECT_EQ(events->raycast(Vec2{500, 500}), nullptr);
+}
+
+TEST_F(HandlerChoice, ACoverWithARaycastRedirectHandsItsTouchesToTheTargetOverWhatLiesBetween) {
+    engine::Canvas& bottom = canvas("Bottom", 0);
+    engine::SceneObject& surface = box(bottom.object(), "Surface", Rect{0, 0, 400, 400}).object();
+    record(surface, "Surface");
+    engine::Canvas& middle = canvas("Middle", 1);
+    engine::SceneObject& button = box(middle.object(), "Button", Rect{0, 0, 100, 100}).object();
+    record(button, "Button");
+    engine::Canvas& top = canvas("Top", 2);
+    engine::SceneObject& cover = box(top.object(), "Cover", Rect{0, 0, 400, 400}).object();
+    cover.addComponent<engine::RaycastRedirect>().target = &surface;
+
+    tap(Vec2{50, 50});
+    EXPECT_EQ(events->pressTarget(Vec2{50, 50}), &surface);
+    // Without an active target the cover keeps its hits; it handles nothing, so nothing is pressed.
+    surface.setActive(false);
+    tap(Vec2{50, 50});
+    EXPECT_EQ(events->pressTarget(Vec2{50, 50}), nullptr);
+    EXPECT_THAT(calls, ElementsAre("Surface:enter", "Surface:down", "Surface:ipd", "Surface:up", "Surface:click", "Surface:exit"));
 }
 
 TEST_F(HandlerChoice, TheHigherSortingOrderWinsWhateverTheOrderOfMaking) {

@@ -1,0 +1,137 @@
+// The game's command line as a user meets it, through the built binary: bad --input scripts and
+// --report targets stop it before the run with a message naming the file (and the line); a run
+// ends with one closing line; --scene with a level plays it through the main scene; without a
+// display the only complaint is the game's own.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/app/ChildRun.h"
+#include "tests/platform/TempFolder.h"
+
+namespace apptest {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+/// Replaces every "{dir}" with the test's folder.
+std::string inFolder(std::string text, const std::filesystem::path& folder) {
+    for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}")) text.replace(at, 5, folder.string());
+    return text;
+}
+
+struct StartError {
+    std::string name;
+    std::string script;               ///< written to {dir}/script.ndjson when not empty
+    std::vector<std::string> args;    ///< "{dir}" stands for the test's folder
+    std::string message;              ///< on stderr
+
+    friend void PrintTo(const StartError& e, std::ostream* os) { *os << e.name; }
+};
+
+class StartErrors : public ::testing::TestWithParam<StartError> {};
+
+TEST_P(StartErrors, StopBeforeTheRunWithExitCodeTwoAndSayWhy) {
+    platformtest::TempFolder folder("cli");
+    const StartError& c = GetParam();
+    if (!c.script.empty()) std::ofstream(folder.path() / "script.ndjson") << c.script;
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(inFolder(a, folder.path()));
+    for (const char* a : {"--headless", "--frames", "5", "--data-dir"}) args.push_back(a);
+    args.push_back((folder.path() / "data").string());
+
+    const ChildResult run = runGame(args, folder.path());
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(inFolder(c.message, folder.path())));
+    EXPECT_EQ(run.out, "") << "no run, so no closing line";
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "data")) << "nothing was saved";
+}
+
+const std::string kTap = R"({"t": 0.5, "type": "down", "id": 1, "x": 10, "y": 20})";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, StartErrors,
+    ::testing::Values(
+        StartError{"inputIsAFolder", "", {"--input", "{dir}"}, "tarvex: --input {dir}: is a directory, not a pointer script"},
+        StartError{"inputIsMissing", "", {"--input", "{dir}/none.ndjson"}, "tarvex: --input {dir}/none.ndjson: cannot be read"},
+        StartError{"lineIsNotJson", kTap + "\n{\"t\": 1,\n", {"--input", "{dir}/script.ndjson"},
+                   "{dir}/script.ndjson:2: not a JSON object"},
+        StartError{"lineIsAnArray", "[1, 2]\n", {"--input", "{dir}/script.ndjson"}, "{dir}/script.ndjson:1: not a JSON object"},
+        StartError{"timeOutOfRange", R"({"t": 1e400, "type": "down", "id": 1, "x": 10, "y": 20})", {"--input", "{dir}/script.ndjson"},
+                   "{dir}/script.ndjson:1: a number is out of range"},
+        StartError{"coordinateNotFinite", kTap + "\n" + R"({"t": 1, "type": "up", "id": 1, "x": -1e999, "y": 20})",
+                   {"--input", "{dir}/script.ndjson"}, "{dir}/script.ndjson:2: a number is out of range"},
+        StartError{"coordinateNotANumber", R"({"t": 1, "type": "up", "id": 1, "x": "left", "y": 20})",
+                   {"--input", "{dir}/script.ndjson"}, "{dir}/script.ndjson:1: \"x\" must be a number"},
+        StartError{"idNegative", R"({"t": 1, "type": "down", "id": -1, "x": 10, "y": 20})", {"--input", "{dir}/script.ndjson"},
+                   "{dir}/script.ndjson:1: \"id\" must be a whole number from 0"},
+        StartError{"idFraction", R"({"t": 1, "type": "down", "id": 1.5, "x": 10, "y": 20})", {"--input", "{dir}/script.ndjson"},
+                   "{dir}/script.ndjson:1: \"id\" must be a whole number from 0"},
+        StartError{"idTooBig", R"({"t": 1, "type": "down", "id": 4294967296, "x": 10, "y": 20})",
+                   {"--input", "{dir}/script.ndjson"}, "{dir}/script.ndjson:1: \"id\" must be a whole number from 0"},
+        StartError{"timeGoesBack", kTap + "\n\n" + R"({"t": 0.25, "type": "up", "id": 1, "x": 10, "y": 20})",
+                   {"--input", "{dir}/script.ndjson"}, "{dir}/script.ndjson:3: \"t\" goes back in time (0.25 s after 0.5 s)"},
+        StartError{"reportIsAFolder", "", {"--report", "{dir}"}, "tarvex: --report {dir}: is a directory, not a file"},
+        StartError{"reportFolderMissing", "", {"--report", "{dir}/no/such/report.json"},
+                   "tarvex: --report {dir}/no/such/report.json: cannot be written (No such file or directory)"}),
+    [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
+
+TEST(CommandLine, AHeadlessRunEndsWithOneClosingLine) {
+    platformtest::TempFolder folder("cli");
+    const auto data = folder.path() / "data";
+    const ChildResult run = runGame({"--headless", "--frames", "30", "--data-dir", data.string()}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::regex line("tarvex: 30 frames, [0-9.]+ s of scaled time, active scene Level_1, saved level 0, data in " +
+                          std::regex_replace(data.string(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\n");
+    EXPECT_TRUE(std::regex_match(run.out, line)) << run.out;
+    EXPECT_TRUE(std::filesystem::exists(data / "store.json")) << "the data went where the line says";
+}
+
+TEST(CommandLine, ALevelNamedWithSceneIsPlayedThroughTheMainSceneAndOtherScenesOpenAsThemselves) {
+    struct Case {
+        const char* scene;
+        const char* active;     ///< the report's activeScene
+        bool level;             ///< a level controller registered, under the menu
+    };
+    for (const Case c : {Case{"Level_2", "Level_2", true}, Case{"Props", "Props", false}}) {
+        SCOPED_TRACE(c.scene);
+        platformtest::TempFolder folder("cli");
+        const auto report = folder.path() / "report.json";
+        const ChildResult run = runGame({"--headless", "--scene", c.scene, "--frames", "60", "--data-dir",
+                                         (folder.path() / "data").string(), "--report", report.string()},
+                                        folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.err, Not(HasSubstr("[error]")));
+        const auto r = nlohmann::json::parse(slurp(report));
+        EXPECT_EQ(r["activeScene"], c.active);
+        EXPECT_EQ(r["savedLevel"], 0) << "trying a level leaves the saved progress alone";
+        if (c.level) {
+            EXPECT_EQ(r["level"]["scene"], c.scene);
+            EXPECT_EQ(r["level"]["characterRegistered"], true);
+            EXPECT_EQ(r["windows"]["Menu"], "enabled") << "the menu waits for a touch, as for any level";
+        } else {
+            EXPECT_TRUE(r["level"].is_null());
+        }
+    }
+}
+
+TEST(CommandLine, WithoutADisplayOnlyTheGamesOwnNoWindowLineIsPrinted) {
+    platformtest::TempFolder folder("cli");
+    const ChildResult run = runGame({"--frames", "2", "--data-dir", (folder.path() / "data").string()}, folder.path(),
+                                    {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"WAYLAND_SOCKET", ""}, {"XDG_RUNTIME_DIR", ""},
+                                     {"SDL_VIDEODRIVER", ""}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("[warning] no window, running headless: no display"));
+    EXPECT_THAT(run.err, Not(HasSubstr("XDG_RUNTIME_DIR")));
+}
+
+}  // namespace
+}  // namespace apptest

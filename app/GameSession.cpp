@@ -15,8 +15,8 @@
 #include "src/character/Character.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/level/LevelController.h"
-#include "src/game/LevelBuilder.h"
-#include "src/ui/CameraManager.h"
+#include "src/level/LevelBuilder.h"
+#include "src/visual/CameraManager.h"
 #include "src/ui/WindowManager.h"
 
 namespace tarvex_app {

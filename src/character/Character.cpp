@@ -5,10 +5,10 @@
 #include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
 #include "src/game/GameManager.h"
-#include "src/game/LevelBuilder.h"
-#include "src/game/Require.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
-#include "src/ui/CameraManager.h"
+#include "src/shared/Require.h"
+#include "src/visual/CameraManager.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
 

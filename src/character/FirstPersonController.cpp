@@ -12,8 +12,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "src/game/LevelBuilder.h"
 #include "src/input/CrossPlatformInputManager.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 
 namespace Tarvex::Runtime::CharacterSystem {

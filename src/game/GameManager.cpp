@@ -1,9 +1,9 @@
 #include "src/game/GameManager.h"
 
 #include "engine/scene/Runtime.h"
-#include "src/game/LevelBuilder.h"
 #include "src/game/PlayerStatistics.h"
-#include "src/game/Require.h"
+#include "src/level/LevelBuilder.h"
+#include "src/shared/Require.h"
 #include "src/ui/WindowManager.h"
 
 using Orbin::PlayerStats::PlayerStatistics;

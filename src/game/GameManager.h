@@ -10,8 +10,8 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Scene.h"
-#include "src/game/LevelsData.h"
-#include "src/game/SceneSingleton.h"
+#include "src/shared/LevelsData.h"
+#include "src/shared/SceneSingleton.h"
 
 class GameManager final : public Orbin::Code::Extensions::SceneSingleton<GameManager> {
 public:

@@ -1,8 +1,8 @@
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 
 #include "engine/scene/Runtime.h"
-#include "src/game/Require.h"
 #include "src/level/LevelController.h"
+#include "src/shared/Require.h"
 
 void LevelBuilder::BuildLevel(const Orbin::Core::Levels::LevelsSetting* levelSettings) {
     onLevelLoad.raise();

@@ -4,8 +4,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "src/game/LevelsSetting.h"
-#include "src/game/SceneSingleton.h"
+#include "src/shared/LevelsSetting.h"
+#include "src/shared/SceneSingleton.h"
 
 namespace Tarvex::Runtime::LevelSystem {
 class LevelController;

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {

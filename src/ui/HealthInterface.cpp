@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {

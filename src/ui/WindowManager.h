@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "src/game/SceneSingleton.h"
+#include "src/shared/SceneSingleton.h"
 #include "src/ui/WindowBase.h"
 
 namespace Orbin::WindowsManager {

@@ -6,7 +6,7 @@
 #include "engine/scene/Runtime.h"
 #include "src/GameTypes.h"
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 
 using Tarvex::Runtime::CharacterSystem::Character;

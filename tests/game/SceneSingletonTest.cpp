@@ -5,7 +5,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "src/GameTypes.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 #include "src/ui/LoadingScreen.h"
 

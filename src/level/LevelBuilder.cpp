@@ -12,5 +12,6 @@ void LevelBuilder::BuildLevel(const Orbin::Core::Levels::LevelsSetting* levelSet
 
 void LevelBuilder::RegisterLevel(LevelController& level) {
     level_.reset(&level);
+    Tarvex::Runtime::LevelSystem::IPlayerLevel::current.reset(&level);
     onLevelSpawn.raise(level);
 }

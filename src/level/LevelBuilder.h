@@ -28,7 +28,7 @@ public:
     /// An absent entry fails after onLevelLoad.
     void BuildLevel(const Orbin::Core::Levels::LevelsSetting* levelSettings);
     void SetUpLevel(const Orbin::Core::Levels::LevelsSetting* levelSettings) { BuildLevel(levelSettings); }
-    /// Called by each level controller at its creation.
+    /// Called by each level controller at its creation; the level becomes IPlayerLevel::current.
     void RegisterLevel(LevelController& level);
 
 private:

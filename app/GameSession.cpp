@@ -19,8 +19,8 @@
 #include "src/game/PlayerStatistics.h"
 #include "src/level/LevelController.h"
 #include "src/game/GameManager.h"
-#include "src/game/LevelBuilder.h"
-#include "src/ui/CameraManager.h"
+#include "src/level/LevelBuilder.h"
+#include "src/visual/CameraManager.h"
 #include "src/ui/WindowManager.h"
 
 namespace tarvex_app {

@@ -24,7 +24,7 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "engine/services/WallClock.h"
 #include "src/analytics/EventsManager.h"
-#include "src/game/GameManager.h"
+#include "src/shared/IGameFlow.h"
 
 namespace Orbin::Analytics {
 
 void LvlEvents::created() {
-    GameManager::LevelFinished.subscribe(this, &LvlEvents::LevelFinishedHandler);
-    GameManager::LevelStarted.subscribe(this, &LvlEvents::LevelStartedHandler);
+    Tarvex::IGameFlow::LevelFinished.subscribe(this, &LvlEvents::LevelFinishedHandler);
+    Tarvex::IGameFlow::LevelStarted.subscribe(this, &LvlEvents::LevelStartedHandler);
 }
 
 void LvlEvents::LevelStartedHandler(int level) {

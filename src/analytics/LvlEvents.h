@@ -1,6 +1,6 @@
 #pragma once
-// Reports "level_start" and "level_finish" from the game manager's events, timing each level
-// on the wall clock. Subscribes once at creation and never unsubscribes: one per run.
+// Reports "level_start" and "level_finish" from the game manager's events (IGameFlow), timing
+// each level on the wall clock. Subscribes once at creation and never unsubscribes: one per run.
 
 #include <chrono>
 #include <optional>

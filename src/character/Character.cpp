@@ -4,15 +4,16 @@
 #include "src/character/FirstPersonController.h"
 #include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
-#include "src/game/GameManager.h"
-#include "src/game/LevelBuilder.h"
-#include "src/game/Require.h"
-#include "src/level/LevelController.h"
-#include "src/ui/CameraManager.h"
+#include "src/shared/IGameFlow.h"
+#include "src/shared/IPlayerLevel.h"
+#include "src/shared/Require.h"
+#include "src/visual/CameraManager.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
 
 using Orbin::CameraSystem::CameraManager;
+using Tarvex::IGameFlow;
+using Tarvex::Runtime::LevelSystem::IPlayerLevel;
 
 void Character::created() {
     isAlive_ = true;
@@ -25,7 +26,7 @@ void Character::created() {
     timeController_ = getComponent<TimeController>();
     interactionController_ = getComponent<InteractionController>();
     firstPersonController_ = getComponent<FirstPersonController>();
-    GameManager::LevelFinished.subscribe(this, &Character::LevelFinishedHandler);
+    IGameFlow::LevelFinished.subscribe(this, &Character::LevelFinishedHandler);
     auto& manager = Tarvex::require(CameraManager::Instance(), "the CameraManager");
     engine::Camera& gameplayCamera = Tarvex::require(manager.GameplayCamera(), "the gameplay camera");
     engine::Transform& camera = gameplayCamera.transform();
@@ -40,8 +41,7 @@ void Character::created() {
 }
 
 void Character::started() {
-    auto& builder = Tarvex::require(LevelBuilder::Instance(), "the LevelBuilder");
-    Tarvex::require(builder.Level(), "the level controller").RegisterPlayer(*this);
+    Tarvex::require(IPlayerLevel::current.get(), "the level controller").RegisterPlayer(*this);
 }
 
 void Character::ReceiveDamage(float damage) {
@@ -50,7 +50,7 @@ void Character::ReceiveDamage(float damage) {
     if (onHealthChange.hasSubscribers()) onHealthChange.raise(*this, health_);
     if (health_ <= 0.0f) {
         isAlive_ = false;
-        if (GameManager* game = GameManager::Instance()) {
+        if (IGameFlow* game = IGameFlow::current.get()) {
             game->GoToResult(false, 1);
         } else {
             engine::log::error(displayName() + ": the GameManager is missing; the lost level cannot end");
@@ -59,12 +59,12 @@ void Character::ReceiveDamage(float damage) {
 }
 
 void Character::LevelFinishedHandler(bool, int, int) {
-    GameManager::LevelFinished.unsubscribe(this, &Character::LevelFinishedHandler);
+    IGameFlow::LevelFinished.unsubscribe(this, &Character::LevelFinishedHandler);
     if (FirstPersonController* movement = firstPersonController_.get()) movement->setEnabled(false);
     auto& manager = Tarvex::require(CameraManager::Instance(), "the CameraManager");
     if (engine::Camera* camera = manager.GameplayCamera()) camera->transform().setParent(&manager.transform(), true);
 }
 
-void Character::destroying() { GameManager::LevelFinished.unsubscribe(this, &Character::LevelFinishedHandler); }
+void Character::destroying() { IGameFlow::LevelFinished.unsubscribe(this, &Character::LevelFinishedHandler); }
 
 }  // namespace Tarvex::Runtime::CharacterSystem

@@ -12,7 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "src/character/CharacterData.h"
-#include "src/items/IDamageable.h"
+#include "src/shared/IDamageable.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
 

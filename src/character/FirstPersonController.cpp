@@ -12,13 +12,13 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "src/game/LevelBuilder.h"
 #include "src/input/CrossPlatformInputManager.h"
-#include "src/level/LevelController.h"
+#include "src/shared/IPlayerLevel.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
 
 using Orbin::InputSystem::CrossPlatformInputManager;
+using Tarvex::Runtime::LevelSystem::IPlayerLevel;
 
 namespace {
 
@@ -38,9 +38,7 @@ void FirstPersonController::started() {
     }
 
     engine::Transform* aim = nullptr;
-    if (LevelBuilder* builder = LevelBuilder::Instance()) {
-        if (LevelBuilder::LevelController* level = builder->Level()) aim = level->AimTarget();
-    }
+    if (IPlayerLevel* level = IPlayerLevel::current.get()) aim = level->AimTarget();
     if (!aim) engine::log::error(displayName() + ": field \"targetLook\": the level's aim target is missing; the player will not turn");
     targetLook.Init(&transform(), aim);
 

@@ -6,7 +6,7 @@
 #include "engine/time/Time.h"
 #include "src/character/FirstPersonController.h"
 #include "src/input/InputManager.h"
-#include "src/ui/CameraManager.h"
+#include "src/visual/CameraManager.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
 

@@ -2,13 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
-#include "src/game/LevelBuilder.h"
 #include "src/game/PlayerStatistics.h"
-#include "src/game/Require.h"
-#include "src/ui/WindowManager.h"
+#include "src/level/LevelBuilder.h"
+#include "src/shared/IWindowSwitch.h"
+#include "src/shared/Require.h"
 
 using Orbin::PlayerStats::PlayerStatistics;
-using Orbin::WindowsManager::WindowManager;
+using Orbin::WindowsManager::IWindowSwitch;
 using Orbin::WindowsManager::Windows;
 
 namespace {
@@ -23,6 +23,7 @@ const bool g_eventsHold = [] {
 
 void GameManager::created() {
     SceneSingleton::created();
+    if (Instance() == this) IGameFlow::current.reset(this);
     auto& runtime = engine::Runtime::current();
     runtime.keepAcrossLoads(object());
     runtime.time().setVSyncCount(0);
@@ -56,7 +57,7 @@ void GameManager::SetUp() {
         showMenu = !(_apearsUntil != -1 && level >= _apearsUntil);
     }
     if (showMenu) {
-        Tarvex::require(WindowManager::Instance(), "the WindowManager").Show(Windows::Menu, true);
+        Tarvex::require(IWindowSwitch::current.get(), "the WindowManager").Show(Windows::Menu, true);
     } else {
         Play();
     }
@@ -69,7 +70,7 @@ void GameManager::GoToResult(bool win, int place) {
     won_ = win;
     WinEvent.raise(win);
     place_ = place;
-    Tarvex::require(WindowManager::Instance(), "the WindowManager").Show(Windows::Result, _showResultOverGamePlay);
+    Tarvex::require(IWindowSwitch::current.get(), "the WindowManager").Show(Windows::Result, _showResultOverGamePlay);
     if (!_restartOnLose || win) NextLevel();
 }
 
@@ -82,7 +83,7 @@ void GameManager::GoToGamePlay() {
 
 void GameManager::SceneLoadedHandler(engine::Scene&) {
     engine::Runtime::current().sceneLoaded.unsubscribe(this, &GameManager::SceneLoadedHandler);
-    auto& windows = Tarvex::require(WindowManager::Instance(), "the WindowManager");
+    auto& windows = Tarvex::require(IWindowSwitch::current.get(), "the WindowManager");
     windows.Hide(Windows::Result);
     windows.Show(Windows::Gameplay, true);
 }

@@ -2,8 +2,9 @@
 // The spine of the game: sets a level up, starts it, ends it and moves on to the next.
 //
 // Phases follow from the calls: SetUp (menu or Play) → playing → GoToResult → result →
-// GoToGamePlay → SetUp again. The class-level events hold a do-nothing handler, so they are
-// always raised.
+// GoToGamePlay → SetUp again. The class-level events (LevelStarted, LevelFinished, WinEvent,
+// declared by IGameFlow) hold a do-nothing handler, so they are always raised. The windows are
+// reached through IWindowSwitch, which the WindowManager above this floor implements.
 
 #include <memory>
 #include <string>
@@ -11,18 +12,12 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Scene.h"
-#include "src/game/LevelsData.h"
-#include "src/game/SceneSingleton.h"
+#include "src/shared/IGameFlow.h"
+#include "src/shared/LevelsData.h"
+#include "src/shared/SceneSingleton.h"
 
-class GameManager final : public Orbin::Code::Extensions::SceneSingleton<GameManager> {
+class GameManager final : public Orbin::Code::Extensions::SceneSingleton<GameManager>, public Tarvex::IGameFlow {
 public:
-    /// (level) — the saved level, when a level starts.
-    static inline engine::Event<int> LevelStarted;
-    /// (won, place, level) — the level before any advance.
-    static inline engine::Event<bool, int, int> LevelFinished;
-    /// (won)
-    static inline engine::Event<bool> WinEvent;
-
     int _apearsUntil = -1;                          ///< menu before saved levels below this; −1: always
     bool _apearsOnlyFirstLvlAfterRestart = false;   ///< menu only at the first set-up of the run
     bool _showResultOverGamePlay = false;           ///< the result window leaves other windows as they are
@@ -45,7 +40,7 @@ public:
 
     /// Ends the current level: LevelFinished, WinEvent, the result window, then the advance on
     /// a win (or on any finish when _restartOnLose is off). Every call repeats all of it.
-    void GoToResult(bool win, int place);
+    void GoToResult(bool win, int place) override;
     /// Sets up the next level; once its scene has loaded, swaps the result window for the
     /// gameplay window.
     void GoToGamePlay();

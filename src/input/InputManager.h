@@ -12,7 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UiEvent.h"
-#include "src/game/SceneSingleton.h"
+#include "src/shared/SceneSingleton.h"
 #include "src/input/PointerEventTrigger.h"
 #include "src/input/PointerEventTriggerType.h"
 #include "src/input/TouchPad.h"

@@ -1,8 +1,8 @@
 #include "src/input/JoystickBaseController.h"
 
 #include "engine/ui/Canvas.h"
-#include "src/game/Require.h"
 #include "src/input/InputManager.h"
+#include "src/shared/Require.h"
 
 namespace Pellmar::Runtime::InterfaceSystem {
 

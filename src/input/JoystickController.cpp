@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "src/game/Require.h"
 #include "src/input/InputManager.h"
 #include "src/input/TouchPad.h"
+#include "src/shared/Require.h"
 
 namespace Pellmar::Runtime::InterfaceSystem {
 

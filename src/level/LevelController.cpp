@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
-#include "src/game/Require.h"
+#include "src/level/LevelBuilder.h"
+#include "src/shared/Require.h"
 
 namespace Tarvex::Runtime::LevelSystem {
 

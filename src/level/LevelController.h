@@ -1,6 +1,6 @@
 #pragma once
 // One per level scene: announces the level to the LevelBuilder at creation, takes the player
-// character's registration, names the main zone, and keeps the aim target (the cart) on the
+// character's registration (as the character's IPlayerLevel), names the main zone, and keeps the aim target (the cart) on the
 // guide path at the point nearest to three units in front of the player, every frame.
 
 #include "engine/core/Event.h"
@@ -8,6 +8,7 @@
 #include "engine/path/PathCart.h"
 #include "engine/scene/Fields.h"
 #include "src/level/GameZone.h"
+#include "src/shared/IPlayerLevel.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
 class Character;
@@ -15,7 +16,7 @@ class Character;
 
 namespace Tarvex::Runtime::LevelSystem {
 
-class LevelController final : public engine::Component {
+class LevelController final : public engine::Component, public IPlayerLevel {
 public:
     using Character = Tarvex::Runtime::CharacterSystem::Character;
 
@@ -33,11 +34,11 @@ public:
     }
 
     /// Called by the character before its first frame.
-    void RegisterPlayer(Character& character);
+    void RegisterPlayer(Character& character) override;
 
     Character* GetCharacter() const { return character_.get(); }
     /// The cart's transform; null without a cart.
-    engine::Transform* AimTarget() const { return cart ? &cart->transform() : nullptr; }
+    engine::Transform* AimTarget() const override { return cart ? &cart->transform() : nullptr; }
     GameZone* GetGameZone() const { return gameZone.get(); }
     /// Sampling steps per segment for the closest-point query, read from the path at creation.
     int Steps() const { return steps; }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/ui/Gui.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 namespace Tarvex::Runtime::DebugSystem {
 

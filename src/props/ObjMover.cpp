@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/time/Time.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 namespace Tarvex::Runtime::DebugSystem {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/math/Color.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 namespace Tarvex::Runtime::DebugSystem {
 namespace {

@@ -2,14 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
-#include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
-#include "src/level/LevelController.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {
-
-using Tarvex::Runtime::CharacterSystem::Character;
-using Tarvex::Runtime::LevelSystem::LevelController;
 
 void BloodScreenController::created() {
     bloodScreen_ = getComponent<engine::Image>();
@@ -18,33 +12,10 @@ void BloodScreenController::created() {
     } else {
         engine::log::error("BloodScreenController: no Image on \"" + object().name() + "\"; hits will not flash");
     }
-    if (LevelBuilder* builder = LevelBuilder::Instance()) {
-        LevelBuilderInstantiatedHandler(*builder);
-    } else {
-        LevelBuilder::onInstantiated.subscribe(this, &BloodScreenController::LevelBuilderInstantiatedHandler);
-    }
+    FollowCharacters(Follow::PresentOrNext);
 }
 
-void BloodScreenController::LevelBuilderInstantiatedHandler(LevelBuilder& builder) {
-    LevelBuilder::onInstantiated.unsubscribe(this, &BloodScreenController::LevelBuilderInstantiatedHandler);
-    if (LevelController* level = builder.Level()) {
-        LevelSpawnHandler(*level);
-    } else {
-        builder.onLevelSpawn.subscribe(this, &BloodScreenController::LevelSpawnHandler);
-    }
-}
-
-void BloodScreenController::LevelSpawnHandler(LevelController& level) {
-    if (Character* character = level.GetCharacter()) {
-        CharacterSpawnHandler(*character);
-    } else {
-        level.onCharacterSpawn.subscribe(this, &BloodScreenController::CharacterSpawnHandler);
-    }
-}
-
-void BloodScreenController::CharacterSpawnHandler(Character& character) {
-    character.onHealthChange.subscribe(this, &BloodScreenController::CharacterHealthChangeHandler);
-}
+void BloodScreenController::CharacterSpawnHandler(Character& character) { WatchHealth(character); }
 
 void BloodScreenController::CharacterHealthChangeHandler(Character&, float) {
     if (bloodScreen_) start(Flash());

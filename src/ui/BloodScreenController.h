@@ -4,27 +4,18 @@
 // each writes the same image every frame and the first to end hides the image for all.
 //
 // It follows the level already registered when it is created (and that level's character only),
-// or, when none is, every level that spawns later.
+// or, when none is, every level that spawns later (HealthWatcher's PresentOrNext).
 
 #include "engine/core/Ref.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/routine/Routine.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/ui/Image.h"
-
-class LevelBuilder;
-
-namespace Tarvex::Runtime::LevelSystem {
-class LevelController;
-}
-namespace Tarvex::Runtime::CharacterSystem {
-class Character;
-}
+#include "src/ui/HealthWatcher.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {
 
-class BloodScreenController : public engine::Component {
+class BloodScreenController : public HealthWatcher {
 public:
     float blinkTime = 0.25f;  ///< length of one flash, real seconds
     /// The image's opacity over a flash, on 0..1.
@@ -42,10 +33,8 @@ protected:
     void created() override;
 
 private:
-    void LevelBuilderInstantiatedHandler(LevelBuilder& builder);
-    void LevelSpawnHandler(Tarvex::Runtime::LevelSystem::LevelController& level);
-    void CharacterSpawnHandler(Tarvex::Runtime::CharacterSystem::Character& character);
-    void CharacterHealthChangeHandler(Tarvex::Runtime::CharacterSystem::Character& character, float health);
+    void CharacterSpawnHandler(Character& character) override;
+    void CharacterHealthChangeHandler(Character& character, float health) override;
     engine::Routine Flash();
 
     engine::Ref<engine::Image> bloodScreen_;  ///< the image flashed

@@ -5,32 +5,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
-#include "src/level/LevelController.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {
 
-using Tarvex::Runtime::CharacterSystem::Character;
-using Tarvex::Runtime::LevelSystem::LevelController;
-
-void HealthCounter::created() {
-    if (LevelBuilder* builder = LevelBuilder::Instance()) {
-        LevelBuilderInstantiatedHandler(*builder);
-    } else {
-        LevelBuilder::onInstantiated.subscribe(this, &HealthCounter::LevelBuilderInstantiatedHandler);
-    }
-}
-
-void HealthCounter::LevelBuilderInstantiatedHandler(LevelBuilder& builder) {
-    LevelBuilder::onInstantiated.unsubscribe(this, &HealthCounter::LevelBuilderInstantiatedHandler);
-    // A level already registered is not looked at: the counter starts with the next one.
-    builder.onLevelSpawn.subscribe(this, &HealthCounter::LevelSpawnHandler);
-}
-
-void HealthCounter::LevelSpawnHandler(LevelController& level) {
-    level.onCharacterSpawn.subscribe(this, &HealthCounter::CharacterSpawnHandler);
-    if (Character* character = level.GetCharacter()) CharacterSpawnHandler(*character);
-}
+// A level already registered is not looked at: the counter starts with the next one.
+void HealthCounter::created() { FollowCharacters(Follow::LaterLevels); }
 
 void HealthCounter::CharacterSpawnHandler(Character& character) {
     if (const auto* data = character.GetCharacterData()) {
@@ -39,7 +18,7 @@ void HealthCounter::CharacterSpawnHandler(Character& character) {
         engine::log::error("HealthCounter: the character has no \"characterData\"; the maximum is not shown");
     }
     write(healthValue, "healthValue", character.Health());
-    character.onHealthChange.subscribe(this, &HealthCounter::CharacterHealthChangeHandler);
+    WatchHealth(character);
 }
 
 void HealthCounter::CharacterHealthChangeHandler(Character&, float health) { write(healthValue, "healthValue", health); }

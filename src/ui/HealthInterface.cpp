@@ -6,33 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Runtime.h"
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
-#include "src/level/LevelController.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {
 
-using Tarvex::Runtime::CharacterSystem::Character;
 using Tarvex::Runtime::CharacterSystem::CharacterData;
-using Tarvex::Runtime::LevelSystem::LevelController;
 
 void HealthInterface::created() {
-    // The builder normally registers first; when it does not, wait for it.
-    if (LevelBuilder* builder = LevelBuilder::Instance()) {
-        builder->onLevelSpawn.subscribe(this, &HealthInterface::LevelSpawnHandler);
-    } else {
-        LevelBuilder::onInstantiated.subscribe(this, &HealthInterface::LevelBuilderInstantiatedHandler);
-    }
+    // The builder normally registers first; when it does not, the chain waits for it.
+    FollowCharacters(Follow::LaterLevels);
     hearts.push_back(heartPrefab);
-}
-
-void HealthInterface::LevelBuilderInstantiatedHandler(LevelBuilder& builder) {
-    LevelBuilder::onInstantiated.unsubscribe(this, &HealthInterface::LevelBuilderInstantiatedHandler);
-    builder.onLevelSpawn.subscribe(this, &HealthInterface::LevelSpawnHandler);
-}
-
-void HealthInterface::LevelSpawnHandler(LevelController& level) {
-    level.onCharacterSpawn.subscribe(this, &HealthInterface::CharacterSpawnHandler);
-    if (Character* character = level.GetCharacter()) CharacterSpawnHandler(*character);
 }
 
 int HealthInterface::heartsFor(float health) const {
@@ -72,7 +54,7 @@ void HealthInterface::CharacterSpawnHandler(Character& character) {
         }
     }
     health_ = character.Health();
-    character.onHealthChange.subscribe(this, &HealthInterface::CharacterHealthChangeHandler);
+    WatchHealth(character);
 }
 
 void HealthInterface::CharacterHealthChangeHandler(Character&, float health) {

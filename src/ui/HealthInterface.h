@@ -1,27 +1,19 @@
 #pragma once
 // The HUD's row of hearts: one heart for every healthPerHeart points of the character's maximum
 // health, coloured alive or dead. It follows every level that spawns after it was created and
-// that level's character; the row is laid out afresh for each character, reusing earlier hearts.
+// that level's character (HealthWatcher's LaterLevels); the row is laid out afresh for each
+// character, reusing earlier hearts.
 
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "src/ui/HealthWatcher.h"
 #include "src/ui/HeartInterface.h"
-
-class LevelBuilder;
-
-namespace Tarvex::Runtime::LevelSystem {
-class LevelController;
-}
-namespace Tarvex::Runtime::CharacterSystem {
-class Character;
-}
 
 namespace Tarvex::Runtime::InterfaceSystem {
 
-class HealthInterface : public engine::Component {
+class HealthInterface : public HealthWatcher {
 public:
     engine::Ref<HeartInterface> heartPrefab;          ///< the first heart, also the template of the others
     engine::Ref<engine::Transform> container;         ///< parent of the copies (a layout group)
@@ -41,10 +33,8 @@ protected:
     void created() override;
 
 private:
-    void LevelBuilderInstantiatedHandler(LevelBuilder& builder);
-    void LevelSpawnHandler(Tarvex::Runtime::LevelSystem::LevelController& level);
-    void CharacterSpawnHandler(Tarvex::Runtime::CharacterSystem::Character& character);
-    void CharacterHealthChangeHandler(Tarvex::Runtime::CharacterSystem::Character& character, float health);
+    void CharacterSpawnHandler(Character& character) override;
+    void CharacterHealthChangeHandler(Character& character, float health) override;
     /// Whole hearts for an amount of health, rounded up.
     int heartsFor(float health) const;
 

@@ -1,6 +1,6 @@
 #include "src/ui/LoadingScreen.h"
 
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 
 namespace Tarvex::Runtime::InterfaceSystem {
 

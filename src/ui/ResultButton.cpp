@@ -1,7 +1,7 @@
 #include "src/ui/ResultButton.h"
 
 #include "src/game/GameManager.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 void ResultButton::created() {
     button.reset(getComponent<engine::Button>());

@@ -1,6 +1,6 @@
 #include "src/ui/WindowBase.h"
 
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 namespace Orbin::WindowsManager {
 

@@ -7,7 +7,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
 #include "engine/ui/Canvas.h"
-#include "src/ui/Windows.h"
+#include "src/shared/Windows.h"
 
 namespace Orbin::WindowsManager {
 

@@ -9,6 +9,7 @@ namespace Orbin::WindowsManager {
 
 void WindowManager::created() {
     SceneSingleton::created();
+    if (Instance() == this) IWindowSwitch::current.reset(this);
     for (const auto& w : _windows) {
         if (!w) continue;
         if (windows.count(w->window)) {

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "src/game/GameManager.h"
 #include "src/game/PlayerStatistics.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 std::string Window_Gameplay::LevelLabel(int savedLevel) { return "LEVEL " + std::to_string(savedLevel + 1); }
 

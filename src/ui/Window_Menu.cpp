@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "src/game/GameManager.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 #include "src/input/InputManager.h"
 
 using Orbin::InputSystem::InputManager;

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "src/game/GameManager.h"
-#include "src/game/Require.h"
-#include "src/ui/CameraManager.h"
+#include "src/shared/Require.h"
+#include "src/visual/CameraManager.h"
 
 using Orbin::CameraSystem::CameraManager;
 

@@ -1,7 +1,7 @@
 #include "src/visual/PlacingConfetti.h"
 
 #include "engine/core/Screen.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 namespace Orbin::Visual {
 

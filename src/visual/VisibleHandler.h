@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
-#include "src/game/Require.h"
+#include "src/shared/Require.h"
 
 namespace Orbin::Visual {
 

@@ -14,7 +14,7 @@
 #include "src/character/Character.h"
 #include "src/character/TimeController.h"
 #include "src/input/CrossPlatformInputManager.h"
-#include "src/ui/CameraManager.h"
+#include "src/visual/CameraManager.h"
 #include "tests/game/GameFixture.h"
 
 namespace charactertest {

@@ -13,7 +13,7 @@
 
 #include "app/GameSession.h"
 #include "src/game/GameManager.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 #include "src/ui/WindowManager.h"
 

@@ -6,7 +6,7 @@
 #include "engine/scene/Runtime.h"
 #include "src/GameTypes.h"
 #include "src/character/Character.h"
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
 
 using Tarvex::Runtime::CharacterSystem::Character;
@@ -55,6 +55,7 @@ protected:
 
 TEST_F(LevelControllerTest, RegistersWithTheBuilderAndReadsTheSamplingSteps) {
     EXPECT_EQ(LevelBuilder::Instance()->Level(), level);
+    EXPECT_EQ(Tarvex::Runtime::LevelSystem::IPlayerLevel::current.get(), level) << "the player's level, for the character";
     EXPECT_EQ(level->Steps(), path->resolution);
     EXPECT_EQ(level->AimTarget(), &cart->transform());
 }

@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/KeyValueStore.h"
-#include "src/game/LevelsData.h"
 #include "src/game/PlayerStatistics.h"
+#include "src/shared/LevelsData.h"
 #include "tests/game/GameFixture.h"
 
 using Orbin::Core::Levels::LevelsData;

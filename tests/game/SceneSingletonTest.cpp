@@ -1,13 +1,18 @@
-// The Instance write rules of the scene singletons, and how late and early subscribers meet
-// the LevelBuilder (the loading screen).
+// The Instance write rules of the scene singletons, the contracts the managers stand behind for
+// the floors below them, and how late and early subscribers meet the LevelBuilder (the loading
+// screen).
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/Runtime.h"
 #include "src/GameTypes.h"
-#include "src/game/LevelBuilder.h"
+#include "src/game/GameManager.h"
+#include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
+#include "src/shared/IGameFlow.h"
+#include "src/shared/IWindowSwitch.h"
 #include "src/ui/LoadingScreen.h"
+#include "src/ui/WindowManager.h"
 
 namespace {
 
@@ -22,6 +27,20 @@ protected:
     Solo& makeSolo(const char* name) { return runtime.createObject(name).addComponent<Solo>(); }
     engine::Runtime runtime;
 };
+
+// A manager's contract names the registered instance only, never a second one that is turned
+// away, and reads as absent once the instance is destroyed.
+template <class Manager, class Contract>
+void expectTheContractNamesTheInstance(engine::Runtime& runtime) {
+    Manager& first = runtime.createObject("First").addComponent<Manager>();
+    runtime.createObject("Second").addComponent<Manager>();
+    EXPECT_EQ(Contract::current.get(), static_cast<Contract*>(&first));
+    runtime.frame(0.0f);
+    EXPECT_EQ(Contract::current.get(), static_cast<Contract*>(&first));
+    runtime.destroy(first.object());
+    runtime.frame(0.0f);
+    EXPECT_EQ(Contract::current.get(), nullptr);
+}
 
 }  // namespace
 
@@ -54,6 +73,17 @@ TEST_F(SceneSingletonTest, InstanceWriteRules) {
     Solo& third = makeSolo("Third");
     EXPECT_EQ(Solo::Instance(), &third);
     Solo::onInstantiated.unsubscribe(token);
+}
+
+TEST_F(SceneSingletonTest, TheManagersContractsNameTheRegisteredInstance) {
+    {
+        SCOPED_TRACE("GameManager as the game flow");
+        expectTheContractNamesTheInstance<GameManager, Tarvex::IGameFlow>(runtime);
+    }
+    {
+        SCOPED_TRACE("WindowManager as the window switch");
+        expectTheContractNamesTheInstance<Orbin::WindowsManager::WindowManager, Orbin::WindowsManager::IWindowSwitch>(runtime);
+    }
 }
 
 TEST_F(SceneSingletonTest, LoadingScreenHooksUpOnceWhetherCreatedBeforeOrAfterTheBuilder) {

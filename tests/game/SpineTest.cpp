@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/WallClock.h"
 #include "src/game/PlayerStatistics.h"
-#include "src/ui/CameraManager.h"
+#include "src/visual/CameraManager.h"
 #include "tests/game/GameFixture.h"
 
 using Orbin::WindowsManager::Windows;

@@ -10,7 +10,7 @@
 #include "src/input/CrossPlatformInputManager.h"
 #include "src/input/InputManager.h"
 #include "src/input/JoystickBaseController.h"
-#include "src/ui/CameraManager.h"
+#include "src/visual/CameraManager.h"
 
 using looptest::LoopFixture;
 using looptest::Windows;

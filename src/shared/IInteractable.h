@@ -3,7 +3,7 @@
 // and its action on a tap while held.
 
 #include "engine/scene/Transform.h"
-#include "src/items/ItemAnimationType.h"
+#include "src/shared/ItemAnimationType.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
 

@@ -1,8 +1,8 @@
-#include "src/game/LevelBuilder.h"
+#include "src/level/LevelBuilder.h"
 
 #include "engine/scene/Runtime.h"
-#include "src/game/Require.h"
 #include "src/level/LevelController.h"
+#include "src/shared/Require.h"
 
 void LevelBuilder::BuildLevel(const Orbin::Core::Levels::LevelsSetting* levelSettings) {
     onLevelLoad.raise();
@@ -12,5 +12,6 @@ void LevelBuilder::BuildLevel(const Orbin::Core::Levels::LevelsSetting* levelSet
 
 void LevelBuilder::RegisterLevel(LevelController& level) {
     level_.reset(&level);
+    Tarvex::Runtime::LevelSystem::IPlayerLevel::current.reset(&level);
     onLevelSpawn.raise(level);
 }

@@ -1,4 +1,4 @@
-#include "src/game/LevelsData.h"
+#include "src/shared/LevelsData.h"
 
 #include <stdexcept>
 #include <string>

@@ -4,8 +4,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "src/game/LevelsSetting.h"
-#include "src/game/SceneSingleton.h"
+#include "src/shared/LevelsSetting.h"
+#include "src/shared/SceneSingleton.h"
 
 namespace Tarvex::Runtime::LevelSystem {
 class LevelController;
@@ -28,7 +28,7 @@ public:
     /// An absent entry fails after onLevelLoad.
     void BuildLevel(const Orbin::Core::Levels::LevelsSetting* levelSettings);
     void SetUpLevel(const Orbin::Core::Levels::LevelsSetting* levelSettings) { BuildLevel(levelSettings); }
-    /// Called by each level controller at its creation.
+    /// Called by each level controller at its creation; the level becomes IPlayerLevel::current.
     void RegisterLevel(LevelController& level);
 
 private:

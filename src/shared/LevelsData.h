@@ -7,7 +7,7 @@
 
 #include "engine/scene/DataAsset.h"
 #include "engine/scene/Fields.h"
-#include "src/game/LevelsSetting.h"
+#include "src/shared/LevelsSetting.h"
 
 namespace Orbin::Core::Levels {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/CameraData.h"
-#include "src/game/SceneSingleton.h"
+#include "src/shared/SceneSingleton.h"
 
 namespace Orbin::CameraSystem {
 

@@ -1,0 +1,2 @@
+#pragma once
+// The registration at the top of src/.

@@ -1,0 +1,4 @@
+#pragma once
+// A floor above low: it may use low.
+#include "src/low/Low.h"
+#include "src/Top.h"

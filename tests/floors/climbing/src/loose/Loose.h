@@ -1,0 +1,2 @@
+#pragma once
+// A folder the floors file does not name.

@@ -1,0 +1,3 @@
+#pragma once
+// The ground floor reaching up.
+#include "src/high/High.h"

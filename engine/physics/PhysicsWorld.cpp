@@ -109,7 +109,7 @@ void PhysicsWorld::bodyMoved(Rigidbody& body) {
     auto it = impl_->bodies.find(&body);
     if (it == impl_->bodies.end()) return;
     btRigidBody& rb = *it->second->body;
-    const btTransform pose = poseOf(body.transform());
+    const btTransform pose = Impl::simulatedPose(*it->second);
     rb.setWorldTransform(pose);
     if (!body.isKinematic()) {
         rb.setInterpolationWorldTransform(pose);

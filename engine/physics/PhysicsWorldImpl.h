@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/BoxPairAlgorithm.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Runtime.h"
@@ -70,6 +72,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCompoundShape> compound; ///< its colliders' shapes, in body space
         std::unique_ptr<btRigidBody> body;         ///< the simulated body
         std::vector<ColliderEntry*> children;      ///< compound child i is children[i]
+        btTransform centreOfMass = btTransform::getIdentity();  ///< the simulated frame in the object's: centre of mass, principal axes
         bool dirty = true;                         ///< compound, mass or flags must be rebuilt
         bool inWorld = false;                      ///< added to the dynamics world
         bool direct = false;                       ///< the body uses its only child's shape itself
@@ -102,6 +105,7 @@ struct PhysicsWorld::Impl {
     Runtime& runtime;
     PairFilter pairFilter;  ///< declared before the broadphase so it outlives it
     btDefaultCollisionConfiguration config;
+    BoxPairAlgorithm::CreateFunc boxPairs;  ///< box-box contacts with a look-ahead (declared before their dispatcher)
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -144,6 +148,15 @@ struct PhysicsWorld::Impl {
     /// Rebuilds a body's compound from its children; its velocity is kept.
     void rebuildBody(BodyEntry& b);
     void applyGravitySetting(BodyEntry& b);
+    /// Where the body is simulated from: its object's pose moved to its centre of mass.
+    static btTransform simulatedPose(const BodyEntry& b) { return poseOf(b.rigidbody->transform()) * b.centreOfMass; }
+
+    // ---- mass (PhysicsWorldMass.cpp) ----
+
+    /// Puts a dynamic body's frame at the centre of mass of its colliders (mass spread by volume)
+    /// along their principal axes, re-expresses the compound's children in that frame and
+    /// returns the inertia there; a kinematic body keeps its object's frame.
+    static btVector3 placeCentreOfMass(BodyEntry& b);
     /// Places every collider that changed and rebuilds the bodies that changed.
     void sync();
     /// Takes a collider's shape out of the world and out of its body, and forgets its pairs; the

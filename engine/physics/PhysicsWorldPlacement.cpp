@@ -41,6 +41,7 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
     world.setGravity(toBt(r.settings().gravity));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxPairs);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -151,20 +152,20 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
     for (ColliderEntry* child : b.children) {
         compound->addChildShape(toBody * colliderPose(*child->collider), child->shape.get());
     }
-    // One collider at the body's own pose: skip the compound, whose pair tests cost more.
-    b.direct = b.children.size() == 1 && isIdentity(compound->getChildTransform(0));
-    b.body->setCollisionShape(b.direct ? b.children.front()->shape.get() : compound.get());
     b.compound = std::move(compound);
-    b.body->setWorldTransform(bodyPose);
-    b.body->setInterpolationWorldTransform(bodyPose);
+    const btVector3 inertia = placeCentreOfMass(b);
+    // One collider at the body's own pose: skip the compound, whose pair tests cost more.
+    b.direct = b.children.size() == 1 && isIdentity(b.compound->getChildTransform(0));
+    b.body->setCollisionShape(b.direct ? b.children.front()->shape.get() : b.compound.get());
+    const btTransform simulated = bodyPose * b.centreOfMass;
+    b.body->setWorldTransform(simulated);
+    b.body->setInterpolationWorldTransform(simulated);
     if (rb.isKinematic()) {
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body->setMassProps(0.0f, btVector3(0, 0, 0));
         b.body->setActivationState(DISABLE_DEACTIVATION);
     } else {
         b.body->setCollisionFlags(b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        btVector3 inertia(0, 0, 0);
-        if (!b.children.empty()) b.compound->calculateLocalInertia(rb.mass(), inertia);
         b.body->setMassProps(rb.mass(), inertia);
         if (b.body->getActivationState() == DISABLE_DEACTIVATION) b.body->forceActivationState(ACTIVE_TAG);
     }

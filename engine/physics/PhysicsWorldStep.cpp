@@ -17,7 +17,7 @@ constexpr float kTouchDistance = 0.01f;  ///< contact points farther apart than 
 void PhysicsWorld::Impl::beforeStep() {
     sync();
     for (auto& [rb, b] : bodies) {
-        if (b->inWorld && b->rigidbody->isKinematic()) b->body->setWorldTransform(poseOf(b->rigidbody->transform()));
+        if (b->inWorld && b->rigidbody->isKinematic()) b->body->setWorldTransform(simulatedPose(*b));
     }
     for (auto& [c, e] : colliders) {
         if (!e->own) continue;
@@ -29,7 +29,7 @@ void PhysicsWorld::Impl::beforeStep() {
 void PhysicsWorld::Impl::writeBack() {
     for (auto& [rb, b] : bodies) {
         if (!b->inWorld || b->rigidbody->isKinematic() || !b->body->isActive()) continue;
-        const btTransform& t = b->body->getWorldTransform();
+        const btTransform t = b->body->getWorldTransform() * b->centreOfMass.inverse();
         b->rigidbody->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(t.getRotation()));
     }
 }

@@ -96,6 +96,7 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     }
     impl_->bodies.erase(it);
     impl_->topologyDirty = true;
+    impl_->followersDirty = true;
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& body) {

@@ -114,6 +114,9 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     bool topologyDirty = false;                  ///< some collider or body needs placing
+    std::vector<ColliderEntry*> followers;       ///< own objects kept at their transforms: capsules, trigger volumes
+    std::vector<BodyEntry*> kinematicBodies;     ///< bodies in the world kept at their transforms
+    bool followersDirty = true;                  ///< the two lists above must be gathered again
     std::map<PairKey, Touch> touching;           ///< non-trigger pairs touching after the last step
     std::map<PairKey, Touch> overlapping;        ///< (trigger, other) pairs after the last step
 
@@ -179,6 +182,8 @@ struct PhysicsWorld::Impl {
 
     // ---- the step (PhysicsWorldStep.cpp) ----
 
+    /// Gathers `followers` and `kinematicBodies`, so a step does not walk the level geometry.
+    void gatherFollowers();
     void beforeStep();
     void writeBack();
     void collect(std::map<PairKey, Touch>& touchNow, std::map<PairKey, Touch>& overlapNow);

@@ -41,6 +41,10 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
 PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
     world.setGravity(toBt(r.settings().gravity));
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
+    // Only moving things refresh their bounds each step. Level geometry lies asleep (as Bullet puts
+    // its own static bodies), so its bounds stay put and the broadphase keeps it in its fixed tree
+    // instead of taking every tile back into the moving one at every step.
+    world.setForceUpdateAllAabbs(false);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxPairs);
 }
 
@@ -73,6 +77,7 @@ PhysicsWorld::Impl::Placement PhysicsWorld::Impl::desiredPlacement(const Collide
 }
 
 void PhysicsWorld::Impl::unplace(ColliderEntry& e) {
+    followersDirty = true;
     e.placed = false;
     e.refused = false;
     if (e.body) {
@@ -88,6 +93,7 @@ void PhysicsWorld::Impl::unplace(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::place(ColliderEntry& e, const Placement& where) {
+    followersDirty = true;
     e.dirty = false;
     e.placed = true;
     e.shape.reset();
@@ -134,12 +140,14 @@ void PhysicsWorld::Impl::place(ColliderEntry& e, const Placement& where) {
         e.own->setUserIndex3(1);
     } else {
         e.own->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        e.own->setActivationState(ISLAND_SLEEPING);
         e.own->setUserIndex3(0);
     }
     world.addCollisionObject(e.own.get(), groupOf(layer), maskOf(layer));
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
+    followersDirty = true;
     if (b.inWorld) {
         world.removeRigidBody(b.body.get());
         b.inWorld = false;

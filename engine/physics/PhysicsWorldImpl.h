@@ -116,7 +116,8 @@ struct PhysicsWorld::Impl {
     bool topologyDirty = false;                  ///< some collider or body needs placing
     std::vector<ColliderEntry*> followers;       ///< own objects kept at their transforms: capsules, trigger volumes
     std::vector<BodyEntry*> kinematicBodies;     ///< bodies in the world kept at their transforms
-    bool followersDirty = true;                  ///< the two lists above must be gathered again
+    std::vector<BodyEntry*> dynamicBodies;       ///< bodies in the world that write their poses back
+    bool followersDirty = true;                  ///< the three lists above must be gathered again
     std::map<PairKey, Touch> touching;           ///< non-trigger pairs touching after the last step
     std::map<PairKey, Touch> overlapping;        ///< (trigger, other) pairs after the last step
 
@@ -182,7 +183,8 @@ struct PhysicsWorld::Impl {
 
     // ---- the step (PhysicsWorldStep.cpp) ----
 
-    /// Gathers `followers` and `kinematicBodies`, so a step does not walk the level geometry.
+    /// Gathers `followers`, `kinematicBodies` and `dynamicBodies`, so a step does not walk the
+    /// level geometry.
     void gatherFollowers();
     void beforeStep();
     void writeBack();

@@ -18,8 +18,9 @@ void PhysicsWorld::Impl::gatherFollowers() {
     followersDirty = false;
     followers.clear();
     kinematicBodies.clear();
+    dynamicBodies.clear();
     for (auto& [rb, b] : bodies) {
-        if (b->inWorld && b->rigidbody->isKinematic()) kinematicBodies.push_back(b.get());
+        if (b->inWorld) (b->rigidbody->isKinematic() ? kinematicBodies : dynamicBodies).push_back(b.get());
     }
     for (auto& [c, e] : colliders) {
         if (e->own && (e->own->getUserIndex() == kControllerObject || e->collider->isTrigger())) followers.push_back(e.get());
@@ -37,8 +38,8 @@ void PhysicsWorld::Impl::beforeStep() {
 }
 
 void PhysicsWorld::Impl::writeBack() {
-    for (auto& [rb, b] : bodies) {
-        if (!b->inWorld || b->rigidbody->isKinematic() || !b->body->isActive()) continue;
+    for (BodyEntry* b : dynamicBodies) {
+        if (!b->body->isActive()) continue;
         const btTransform t = b->body->getWorldTransform() * b->centreOfMass.inverse();
         b->rigidbody->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(t.getRotation()));
     }

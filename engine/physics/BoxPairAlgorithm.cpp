@@ -52,8 +52,12 @@ void BoxPairAlgorithm::processCollision(const btCollisionObjectWrapper* body0, c
     if (!manifold_) return;
     const auto* a = static_cast<const btBoxShape*>(body0->getCollisionShape());
     const auto* b = static_cast<const btBoxShape*>(body1->getCollisionShape());
-    const btScalar ahead = std::clamp(kLeastLookAhead + reach(*body0, *a, info.m_timeStep) + reach(*body1, *b, info.m_timeStep),
-                                      kLeastLookAhead, kMostLookAhead);
+    // A trigger volume reports true overlaps only, as before: it looks no distance ahead.
+    const bool solid = body0->getCollisionObject()->hasContactResponse() && body1->getCollisionObject()->hasContactResponse();
+    const btScalar ahead =
+        solid ? std::clamp(kLeastLookAhead + reach(*body0, *a, info.m_timeStep) + reach(*body1, *b, info.m_timeStep),
+                           kLeastLookAhead, kMostLookAhead)
+              : 0.0f;
     // The manifold drops points farther apart than its breaking distance: keep the look-ahead's.
     manifold_->setContactBreakingThreshold(std::max(keepWithin_, ahead));
     const btScalar grow = 0.5f * ahead;

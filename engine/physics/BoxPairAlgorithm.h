@@ -5,7 +5,8 @@
 // This one runs the same test on boxes grown by a look-ahead and reports the points with their
 // true distances, so the solver sees the gaps and lets them close no faster than they can. The
 // look-ahead covers what the pair can move in the step (its speeds, spin included), within
-// bounds. Included only by the physics world's own files and the physics benchmark's bare world.
+// bounds; a pair with a trigger volume in it looks no distance ahead. Included only by the
+// physics world's own files and the physics benchmark's bare world.
 
 #include <btBulletCollisionCommon.h>
 

@@ -38,7 +38,7 @@ protected:
         f.addComponent<ForceField>()._force = 40.0f;  // as in the Props scene
     }
 
-    /// The shipped crate: its collider raised to its middle, so its centre of mass is at its foot.
+    /// The shipped crate (0.5 kg): its collider raised to its middle, its object's origin at its foot.
     engine::SceneObject& shippedCrate(const Placement& p) {
         const auto crate = library.loadTemplate("templates/props/Crate.json");
         EXPECT_TRUE(crate && crate->root());

@@ -52,6 +52,13 @@ void BM_ParticleFrameThousand(benchmark::State& state) {
         ps.buildGeometry(camera, geometry);
         benchmark::DoNotOptimize(geometry.vertices.data());
     }
+    // The fountain's steady state holds about 1,000 live particles, each a quad.
+    if (ps.particleCount() < 900 || geometry.vertices.size() < static_cast<std::size_t>(ps.particleCount()) * 4) {
+        state.SkipWithError(("the fountain held " + std::to_string(ps.particleCount()) + " particles in " +
+                             std::to_string(geometry.vertices.size()) + " vertices, expected about 1,000 quads")
+                                .c_str());
+        return;
+    }
     state.counters["particles"] = ps.particleCount();
     state.counters["per_particle"] =
         benchmark::Counter(ps.particleCount(), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -80,6 +87,12 @@ void BM_TrailFrame(benchmark::State& state) {
         trail.buildGeometry(camera, geometry);
         benchmark::DoNotOptimize(geometry.vertices.data());
     }
+    if (trail.points().size() < 20 || geometry.vertices.empty()) {
+        state.SkipWithError(("the trail kept " + std::to_string(trail.points().size()) + " points in " +
+                             std::to_string(geometry.vertices.size()) + " vertices, expected about 30")
+                                .c_str());
+        return;
+    }
     state.counters["points"] = static_cast<double>(trail.points().size());
 }
 BENCHMARK(BM_TrailFrame);
@@ -101,6 +114,7 @@ void BM_StatsOverlayText(benchmark::State& state) {
         batch.addText(*font, engine::RenderStatsOverlay::statsText(stats), {8, 700}, 18.0f, engine::Color::white());
         benchmark::DoNotOptimize(batch.vertices().data());
     }
+    if (batch.vertices().size() < 4 * 20) state.SkipWithError("the overlay's text made fewer than 20 glyph quads");
 }
 BENCHMARK(BM_StatsOverlayText);
 
@@ -131,6 +145,13 @@ void BM_GuiPassTwentyButtons(benchmark::State& state) {
         benchmark::DoNotOptimize(gui.batch().vertices().data());
     }
     benchmark::DoNotOptimize(column.clicks);
+    // Twenty buttons, each a background and two lines of glyphs.
+    if (gui.batch().vertices().size() / 4 < 20 * 2) {
+        state.SkipWithError(("the GUI pass made " + std::to_string(gui.batch().vertices().size() / 4) +
+                             " quads for 20 buttons")
+                                .c_str());
+        return;
+    }
     state.counters["quads"] = static_cast<double>(gui.batch().vertices().size() / 4);
 }
 BENCHMARK(BM_GuiPassTwentyButtons);

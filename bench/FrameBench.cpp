@@ -1,13 +1,16 @@
 // The cost of one engine frame over a scene of components whose own work is next to nothing,
 // so what is measured is the engine's dispatch: the frame phases and the per-component passes.
 //
-// Goal: a frame of 1,000 live components in at most 50 µs (50 ns per component).
+// Goal: a frame of 1,000 live components in at most 50 µs (50 ns per component), and a frame of
+// 2,000 or 4,000 costing no more than 2 or 4 times one of 1,000 (timed in turns).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "bench/ThreadClock.h"
 #include "engine/scene/Runtime.h"
 
 namespace {
@@ -70,9 +73,76 @@ void runFrames(benchmark::State& state, int objects, int inactiveEvery, int comp
     reportFrameCost(state, components, liveComponents);
 }
 
-/// 1,000 objects with one counter each.
-void BM_FrameOneComponentPerObject(benchmark::State& state) { runFrames(state, kComponents, 0); }
-BENCHMARK(BM_FrameOneComponentPerObject);
+/// A scene of `components` objects with one counter each, in a runtime of its own.
+struct CounterScene {
+    engine::Runtime runtime;
+    std::int64_t ticks = 0;
+    int components;
+
+    explicit CounterScene(int count) : components(count) {
+        for (int o = 0; o < count; ++o) {
+            runtime.createObject("Counter " + std::to_string(o)).addComponent<TickCounter>(ticks);
+        }
+        for (int f = 0; f < kWarmUpFrames; ++f) runtime.frame(kFrameDelta);
+        ticks = 0;
+    }
+    /// Seconds for `frames` frames; empty when some counter missed a frame.
+    double timeFrames(int frames, std::string& problem) {
+        const double begin = bench::threadSeconds();
+        for (int f = 0; f < frames; ++f) runtime.frame(kFrameDelta);
+        const double seconds = bench::threadSeconds() - begin;
+        const std::int64_t expected = static_cast<std::int64_t>(frames) * components;
+        if (ticks != expected) {
+            problem = std::to_string(components) + " counters ticked " + std::to_string(ticks) + " times in " +
+                      std::to_string(frames) + " frames, expected " + std::to_string(expected);
+        }
+        ticks = 0;
+        return seconds;
+    }
+};
+
+constexpr int kFramesPerTurn = 200;  ///< frames of one scene before the other's turn
+
+/// `range(0)` objects with one counter each. Only one runtime may exist at a time, so with more
+/// than 1,000 the scene of 1,000 takes turns with it: each iteration builds one scene, runs its
+/// frames, tears it down, then the other (which goes first alternates). The iteration's time is
+/// the sized scene's frames, in CPU time of the thread (bench/ThreadClock.h). Counters:
+/// `frame_us`, `per_component_ns`, and `growth` = a frame of the scene ÷ a frame of the 1,000.
+void BM_FrameOneComponentPerObject(benchmark::State& state) {
+    const int components = static_cast<int>(state.range(0));
+    double sized = 0.0, base = 0.0;
+    bool baseFirst = false;
+    for (auto _ : state) {
+        std::string problem;
+        double iteration = 0.0;
+        auto turn = [&](int count, double& total) {
+            CounterScene scene(count);
+            const double seconds = scene.timeFrames(kFramesPerTurn, problem);
+            total += seconds;
+            return seconds;
+        };
+        if (components != kComponents && baseFirst) turn(kComponents, base);
+        iteration = turn(components, sized);
+        if (components != kComponents && !baseFirst) turn(kComponents, base);
+        baseFirst = !baseFirst;
+        if (!problem.empty()) {
+            state.SkipWithError(problem.c_str());
+            return;
+        }
+        state.SetIterationTime(iteration);
+    }
+    const double frames = static_cast<double>(state.iterations()) * kFramesPerTurn;
+    state.counters["frame_us"] = sized / frames * 1e6;
+    state.counters["per_component_ns"] = sized / frames / components * 1e9;
+    if (components != kComponents) state.counters["growth"] = sized / base;
+}
+BENCHMARK(BM_FrameOneComponentPerObject)
+    ->ArgName("components")
+    ->Arg(kComponents)
+    ->Arg(2 * kComponents)
+    ->Arg(4 * kComponents)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 /// 100 objects with ten counters each, all active: the reference for the next one.
 void BM_FrameTenComponentsPerObject(benchmark::State& state) { runFrames(state, 100, 0); }

@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/path/SmoothPath.h"
@@ -36,14 +38,33 @@ std::vector<Vec3> queryPoints(const SmoothPath& path) {
     return out;
 }
 
+// How much farther the found point lies from query i than the path point the query was made
+// from (the nearest point can be no farther than that one).
+float excess(const SmoothPath& path, const std::vector<Vec3>& points, std::size_t i, float found) {
+    const float madeFrom = path.maxPos() * static_cast<float>(i) / static_cast<float>(points.size());
+    return engine::distance(path.evaluatePosition(found), points[i]) -
+           engine::distance(path.evaluatePosition(madeFrom), points[i]);
+}
+
+void checkFound(benchmark::State& state, float worstExcess) {
+    if (worstExcess > 0.05f) {
+        state.SkipWithError(("a found point lay " + std::to_string(worstExcess) +
+                             " m farther from its query than the point the query was made from")
+                                .c_str());
+    }
+}
+
 void BM_FindClosestPointWholePath(benchmark::State& state) {
     const SmoothPath path = windingPath();
     const std::vector<Vec3> points = queryPoints(path);
     std::size_t i = 0;
+    float worstExcess = -1e9f;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(path.findClosestPoint(points[i], 0, -1, SmoothPath::kDefaultResolution));
+        const float pos = path.findClosestPoint(points[i], 0, -1, SmoothPath::kDefaultResolution);
+        worstExcess = std::max(worstExcess, excess(path, points, i, pos));
         i = (i + 1) % points.size();
     }
+    checkFound(state, worstExcess);
 }
 BENCHMARK(BM_FindClosestPointWholePath)->Unit(benchmark::kMicrosecond);
 
@@ -52,11 +73,14 @@ void BM_FindClosestPointNearby(benchmark::State& state) {
     const SmoothPath path = windingPath();
     const std::vector<Vec3> points = queryPoints(path);
     std::size_t i = 0;
+    float worstExcess = -1e9f;
     for (auto _ : state) {
         const int segment = static_cast<int>(path.maxPos() * static_cast<float>(i) / static_cast<float>(points.size()));
-        benchmark::DoNotOptimize(path.findClosestPoint(points[i], segment, 2, SmoothPath::kDefaultResolution));
+        const float pos = path.findClosestPoint(points[i], segment, 2, SmoothPath::kDefaultResolution);
+        worstExcess = std::max(worstExcess, excess(path, points, i, pos));
         i = (i + 1) % points.size();
     }
+    checkFound(state, worstExcess);
 }
 BENCHMARK(BM_FindClosestPointNearby)->Unit(benchmark::kMicrosecond);
 

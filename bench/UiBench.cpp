@@ -181,6 +181,11 @@ void BM_LayoutAndDraw(benchmark::State& state) {
         menu.canvases.drawScreen(batch);
         benchmark::DoNotOptimize(batch.vertices().data());
     }
+    // Every image and every label's glyphs: 664 quads for this menu.
+    if (batch.vertices().size() / 4 < 600) {
+        state.SkipWithError(("drew " + std::to_string(batch.vertices().size() / 4) + " quads, expected 664").c_str());
+        return;
+    }
     state.counters["quads"] = static_cast<double>(batch.vertices().size() / 4);
     state.counters["elements"] = menu.elements;
 }
@@ -190,6 +195,11 @@ BENCHMARK(BM_LayoutAndDraw);
 void BM_Layout(benchmark::State& state) {
     Menu menu;
     for (auto _ : state) menu.canvases.layout();
+    // Laid out, the rows run from the top of the screen to the bottom.
+    if (centre(*menu.firstButton).y - centre(*menu.lastButton).y < 1500.0f) {
+        state.SkipWithError("the layout did not spread the rows down the screen");
+        return;
+    }
     state.counters["elements"] = menu.elements;
 }
 BENCHMARK(BM_Layout);

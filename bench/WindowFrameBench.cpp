@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Runtime.h"
 
 namespace {
@@ -49,10 +51,19 @@ void BM_OffscreenWindowFrame(benchmark::State& state) {
 
     glFinish();
 
+    const std::int64_t framesBefore = runtime.time().frameCount();
     for (auto _ : state) {
         backend.step();
         glFinish();
     }
+    // Every step ran one engine frame, and the frame drew the cubes.
+    const engine::RenderSystem* render = backend.renderSystem();
+    if (runtime.time().frameCount() - framesBefore != static_cast<std::int64_t>(state.iterations()) || !render ||
+        render->stats().visible < kCubes || render->stats().drawCalls == 0) {
+        state.SkipWithError("the frames did not run or did not draw the cubes");
+        return;
+    }
+    state.counters["draw_calls"] = render->stats().drawCalls;
 }
 BENCHMARK(BM_OffscreenWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -107,6 +107,7 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     impl_->bodyIndex.erase(&body);
     impl_->bodies.erase(serial);
     impl_->topologyDirty = true;
+    impl_->followersDirty = true;
 }
 
 void PhysicsWorld::bodyChanged(Rigidbody& body) {
@@ -120,7 +121,7 @@ void PhysicsWorld::bodyMoved(Rigidbody& body) {
     Impl::BodyEntry* b = impl_->findBody(body);
     if (!b) return;
     btRigidBody& rb = *b->body;
-    const btTransform pose = poseOf(body.transform());
+    const btTransform pose = Impl::simulatedPose(*b);
     rb.setWorldTransform(pose);
     if (!body.isKinematic()) {
         rb.setInterpolationWorldTransform(pose);

@@ -24,6 +24,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/physics/BoxPairAlgorithm.h"
+#include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Runtime.h"
@@ -81,6 +83,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCompoundShape> compound; ///< its colliders' shapes, in body space
         std::unique_ptr<btRigidBody> body;         ///< the simulated body
         std::vector<ColliderEntry*> children;      ///< compound child i is children[i]
+        btTransform centreOfMass = btTransform::getIdentity();  ///< the simulated frame in the object's: centre of mass, principal axes
         bool dirty = true;                         ///< compound, mass or flags must be rebuilt
         bool inWorld = false;                      ///< added to the dynamics world
         bool direct = false;                       ///< the body uses its only child's shape itself
@@ -114,6 +117,7 @@ struct PhysicsWorld::Impl {
     Runtime& runtime;
     PairFilter pairFilter;  ///< declared before the broadphase so it outlives it
     btDefaultCollisionConfiguration config;
+    BoxPairAlgorithm::CreateFunc boxPairs;  ///< box-box contacts with a look-ahead (declared before their dispatcher)
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -125,6 +129,10 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Collider*, ColliderEntry*> colliderIndex;  ///< lookup only, never walked
     std::unordered_map<const Rigidbody*, BodyEntry*> bodyIndex;         ///< lookup only, never walked
     bool topologyDirty = false;                  ///< some collider or body needs placing
+    std::vector<ColliderEntry*> followers;       ///< own objects kept at their transforms: capsules, trigger volumes
+    std::vector<BodyEntry*> kinematicBodies;     ///< bodies in the world kept at their transforms
+    std::vector<BodyEntry*> dynamicBodies;       ///< bodies in the world that write their poses back
+    bool followersDirty = true;                  ///< the three lists above must be gathered again
     std::map<PairKey, Touch> touching;           ///< non-trigger pairs touching after the last step
     std::map<PairKey, Touch> overlapping;        ///< (trigger, other) pairs after the last step
 
@@ -168,6 +176,15 @@ struct PhysicsWorld::Impl {
     /// Rebuilds a body's compound from its children; its velocity is kept.
     void rebuildBody(BodyEntry& b);
     void applyGravitySetting(BodyEntry& b);
+    /// Where the body is simulated from: its object's pose moved to its centre of mass.
+    static btTransform simulatedPose(const BodyEntry& b) { return poseOf(b.rigidbody->transform()) * b.centreOfMass; }
+
+    // ---- mass (PhysicsWorldMass.cpp) ----
+
+    /// Puts a dynamic body's frame at the centre of mass of its colliders (mass spread by volume)
+    /// along their principal axes, re-expresses the compound's children in that frame and
+    /// returns the inertia there; a kinematic body keeps its object's frame.
+    static btVector3 placeCentreOfMass(BodyEntry& b);
     /// Places every collider that changed and rebuilds the bodies that changed.
     void sync();
     /// Takes a collider's shape out of the world and out of its body, and forgets its pairs; the
@@ -190,6 +207,9 @@ struct PhysicsWorld::Impl {
 
     // ---- the step (PhysicsWorldStep.cpp) ----
 
+    /// Gathers `followers`, `kinematicBodies` and `dynamicBodies`, so a step does not walk the
+    /// level geometry.
+    void gatherFollowers();
     void beforeStep();
     void writeBack();
     void collect(std::map<PairKey, Touch>& touchNow, std::map<PairKey, Touch>& overlapNow);

@@ -45,13 +45,18 @@ PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
     // finds new pairs can follow the heap; sorted by proxy ids (given in add order) before the
     // narrowphase, the pairs and so the solver's contacts come in the same order every run.
     world.getDispatchInfo().m_deterministicOverlappingPairs = true;
+    // Only moving things refresh their bounds each step. Level geometry lies asleep (as Bullet puts
+    // its own static bodies), so its bounds stay put and the broadphase keeps it in its fixed tree
+    // instead of taking every tile back into the moving one at every step.
+    world.setForceUpdateAllAabbs(false);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxPairs);
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (auto& [rb, b] : bodies) {
+    for (auto& [serial, b] : bodies) {
         if (b->inWorld) world.removeRigidBody(b->body.get());
     }
-    for (auto& [c, e] : colliders) {
+    for (auto& [serial, e] : colliders) {
         if (e->own) world.removeCollisionObject(e->own.get());
     }
 }
@@ -76,6 +81,7 @@ PhysicsWorld::Impl::Placement PhysicsWorld::Impl::desiredPlacement(const Collide
 }
 
 void PhysicsWorld::Impl::unplace(ColliderEntry& e) {
+    followersDirty = true;
     e.placed = false;
     e.refused = false;
     if (e.body) {
@@ -91,6 +97,7 @@ void PhysicsWorld::Impl::unplace(ColliderEntry& e) {
 }
 
 void PhysicsWorld::Impl::place(ColliderEntry& e, const Placement& where) {
+    followersDirty = true;
     e.dirty = false;
     e.placed = true;
     e.shape.reset();
@@ -137,12 +144,14 @@ void PhysicsWorld::Impl::place(ColliderEntry& e, const Placement& where) {
         e.own->setUserIndex3(1);
     } else {
         e.own->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        e.own->setActivationState(ISLAND_SLEEPING);
         e.own->setUserIndex3(0);
     }
     world.addCollisionObject(e.own.get(), groupOf(layer), maskOf(layer));
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
+    followersDirty = true;
     if (b.inWorld) {
         world.removeRigidBody(b.body.get());
         b.inWorld = false;
@@ -155,20 +164,20 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
     for (ColliderEntry* child : b.children) {
         compound->addChildShape(toBody * colliderPose(*child->collider), child->shape.get());
     }
-    // One collider at the body's own pose: skip the compound, whose pair tests cost more.
-    b.direct = b.children.size() == 1 && isIdentity(compound->getChildTransform(0));
-    b.body->setCollisionShape(b.direct ? b.children.front()->shape.get() : compound.get());
     b.compound = std::move(compound);
-    b.body->setWorldTransform(bodyPose);
-    b.body->setInterpolationWorldTransform(bodyPose);
+    const btVector3 inertia = placeCentreOfMass(b);
+    // One collider at the body's own pose: skip the compound, whose pair tests cost more.
+    b.direct = b.children.size() == 1 && isIdentity(b.compound->getChildTransform(0));
+    b.body->setCollisionShape(b.direct ? b.children.front()->shape.get() : b.compound.get());
+    const btTransform simulated = bodyPose * b.centreOfMass;
+    b.body->setWorldTransform(simulated);
+    b.body->setInterpolationWorldTransform(simulated);
     if (rb.isKinematic()) {
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body->setMassProps(0.0f, btVector3(0, 0, 0));
         b.body->setActivationState(DISABLE_DEACTIVATION);
     } else {
         b.body->setCollisionFlags(b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-        btVector3 inertia(0, 0, 0);
-        if (!b.children.empty()) b.compound->calculateLocalInertia(rb.mass(), inertia);
         b.body->setMassProps(rb.mass(), inertia);
         if (b.body->getActivationState() == DISABLE_DEACTIVATION) b.body->forceActivationState(ACTIVE_TAG);
     }
@@ -196,7 +205,7 @@ void PhysicsWorld::Impl::sync() {
     if (!topologyDirty) return;
     topologyDirty = false;
     int placedOwn = 0;
-    for (auto& [c, e] : colliders) {
+    for (auto& [serial, e] : colliders) {
         const Placement want = desiredPlacement(*e);
         if (!e->dirty && e->placed && e->body == want.body && e->refused == want.refused) continue;
         unplace(*e);
@@ -205,7 +214,7 @@ void PhysicsWorld::Impl::sync() {
     }
     // Level geometry arrives in bulk at a load: rebalance the broadphase trees once.
     if (placedOwn >= kRebalanceAfter) broadphase.optimize();
-    for (auto& [rb, b] : bodies) {
+    for (auto& [serial, b] : bodies) {
         if (b->dirty) rebuildBody(*b);
     }
 }

@@ -14,22 +14,33 @@ constexpr float kTouchDistance = 0.01f;  ///< contact points farther apart than 
 
 }  // namespace
 
+void PhysicsWorld::Impl::gatherFollowers() {
+    followersDirty = false;
+    followers.clear();
+    kinematicBodies.clear();
+    dynamicBodies.clear();
+    for (auto& [serial, b] : bodies) {
+        if (b->inWorld) (b->rigidbody->isKinematic() ? kinematicBodies : dynamicBodies).push_back(b.get());
+    }
+    for (auto& [serial, e] : colliders) {
+        if (e->own && (e->own->getUserIndex() == kControllerObject || e->collider->isTrigger())) followers.push_back(e.get());
+    }
+}
+
 void PhysicsWorld::Impl::beforeStep() {
     sync();
-    for (auto& [rb, b] : bodies) {
-        if (b->inWorld && b->rigidbody->isKinematic()) b->body->setWorldTransform(poseOf(b->rigidbody->transform()));
-    }
-    for (auto& [c, e] : colliders) {
-        if (!e->own) continue;
-        if (e->own->getUserIndex() == kControllerObject) e->own->setWorldTransform(controllerPose(*e->collider));
-        else if (e->collider->isTrigger()) e->own->setWorldTransform(colliderPose(*e->collider));
+    if (followersDirty) gatherFollowers();
+    for (BodyEntry* b : kinematicBodies) b->body->setWorldTransform(simulatedPose(*b));
+    for (ColliderEntry* e : followers) {
+        const bool capsule = e->own->getUserIndex() == kControllerObject;
+        e->own->setWorldTransform(capsule ? controllerPose(*e->collider) : colliderPose(*e->collider));
     }
 }
 
 void PhysicsWorld::Impl::writeBack() {
-    for (auto& [rb, b] : bodies) {
-        if (!b->inWorld || b->rigidbody->isKinematic() || !b->body->isActive()) continue;
-        const btTransform& t = b->body->getWorldTransform();
+    for (BodyEntry* b : dynamicBodies) {
+        if (!b->body->isActive()) continue;
+        const btTransform t = b->body->getWorldTransform() * b->centreOfMass.inverse();
         b->rigidbody->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(t.getRotation()));
     }
 }
@@ -38,9 +49,16 @@ void PhysicsWorld::Impl::collect(std::map<PairKey, Touch>& touchNow, std::map<Pa
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        // Points of one manifold mostly name the same two colliders: look each pair up once.
+        const btManifoldPoint* last = nullptr;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
             if (pt.getDistance() > kTouchDistance) continue;
+            if (last && pt.m_partId0 == last->m_partId0 && pt.m_index0 == last->m_index0 &&
+                pt.m_partId1 == last->m_partId1 && pt.m_index1 == last->m_index1) {
+                continue;
+            }
+            last = &pt;
             ColliderEntry* a = resolve(m->getBody0(), pt.m_partId0, pt.m_index0);
             ColliderEntry* b = resolve(m->getBody1(), pt.m_partId1, pt.m_index1);
             if (!a || !b || a == b) continue;

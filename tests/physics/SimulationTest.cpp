@@ -94,6 +94,44 @@ TEST_F(LayerMatrixTest, KeepsTwoLayersApartButNotOthers) {
     EXPECT_NEAR(solid.transform().position().y, 0.5f, 0.05f);
 }
 
+TEST_F(SimulationTest, ABodyIsPushedAboutTheCentreOfMassOfItsColliders) {
+    // A push through the colliders' centre of mass (mass spread by volume) moves the body
+    // without turning it, and its object moves with it by the same amount.
+    struct Case {
+        const char* what;
+        Vec3 pushAt;  ///< the colliders' centre of mass, relative to the object
+        bool twoColliders;  ///< else one raised collider
+    };
+    const Case cases[] = {
+        {"one collider raised above the object's origin (a crate standing on its foot)", {0, 0.5f, 0}, false},
+        {"a 2 m box and a 1 m box on a child 3 m away: 8 to 1 by volume", {3.0f / 9.0f, 0, 0}, true},
+    };
+    float x = 0.0f;
+    for (const Case& c : cases) {
+        const Vec3 start{x, 5, 0};
+        x += 20.0f;
+        engine::SceneObject& o = object(c.what, start);
+        if (c.twoColliders) {
+            box(o, {2, 2, 2});
+            box(object("Small", start + Vec3{3, 0, 0}, &o), {1, 1, 1});
+        } else {
+            box(o, {1, 1, 1}).setCenter({0, 0.5f, 0});
+        }
+        auto& rb = o.addComponent<engine::Rigidbody>();
+        rb.setMass(2.0f);
+        rb.setUseGravity(false);
+        steps(1);
+        rb.addForceAtPosition({0, 0, 4}, start + c.pushAt, ForceMode::Impulse);
+        steps(25);  // half a second at 2 m/s
+        EXPECT_LT(engine::angle(o.transform().rotation(), engine::Quat::identity()), 0.1f) << c.what;
+        EXPECT_NEAR(rb.velocity().z, 2.0f, 1e-3f) << c.what;
+        const Vec3 p = o.transform().position();
+        EXPECT_NEAR(p.x, start.x, 1e-4f) << c.what;
+        EXPECT_NEAR(p.y, start.y, 1e-4f) << c.what;
+        EXPECT_NEAR(p.z, 1.0f, 1e-3f) << c.what;
+    }
+}
+
 TEST_F(SimulationTest, KinematicBodyFollowsItsParentAndIgnoresForces) {
     engine::SceneObject& hand = object("Hand", {0, 2, 0});
     engine::SceneObject& item = object("Item", {0, 2, 1}, &hand);

@@ -98,6 +98,8 @@ struct PhysicsWorld::Impl {
         Vec3 normal;      ///< from b towards a
     };
     using PairKey = std::pair<Serial, Serial>;
+    /// The pairs of one step, sorted by key, each key once (the step's first touch of the pair).
+    using PairList = std::vector<std::pair<PairKey, Touch>>;
 
     enum class TriggerPhase { Entered, Stayed, Exited };
     struct TriggerNote {
@@ -133,8 +135,10 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry*> kinematicBodies;     ///< bodies in the world kept at their transforms
     std::vector<BodyEntry*> dynamicBodies;       ///< bodies in the world that write their poses back
     bool followersDirty = true;                  ///< the three lists above must be gathered again
-    std::map<PairKey, Touch> touching;           ///< non-trigger pairs touching after the last step
-    std::map<PairKey, Touch> overlapping;        ///< (trigger, other) pairs after the last step
+    PairList touching;                           ///< non-trigger pairs touching after the last step
+    PairList overlapping;                        ///< (trigger, other) pairs after the last step
+    PairList touchNow;                           ///< the step's touching pairs as collected (reused)
+    PairList overlapNow;                         ///< the step's overlapping pairs as collected (reused)
 
     ColliderEntry* findCollider(const Collider& c) const {
         auto it = colliderIndex.find(&c);
@@ -212,7 +216,13 @@ struct PhysicsWorld::Impl {
     void gatherFollowers();
     void beforeStep();
     void writeBack();
-    void collect(std::map<PairKey, Touch>& touchNow, std::map<PairKey, Touch>& overlapNow);
+    /// Fills touchNow and overlapNow from Bullet's manifolds, sorted and each pair once.
+    void collect();
+    static bool byKey(const PairList::value_type& x, const PairList::value_type& y);
+    /// Sorts by key and keeps the first entry collected for each key.
+    static void sortUnique(PairList& pairs);
+    /// Whether a sorted list holds the pair's key.
+    static bool holds(const PairList& sorted, const PairList::value_type& pair);
     void deliverTrigger(const TriggerNote& note);
     /// contactBegan to `self`'s side about `other`.
     void deliverContact(const Ref<Collider>& self, const Ref<Collider>& other, const Vec3& point, const Vec3& normal);

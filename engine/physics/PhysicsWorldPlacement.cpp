@@ -248,10 +248,7 @@ void PhysicsWorld::Impl::takeOut(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::forgetPairs(const ColliderEntry& e) {
     for (auto* m : {&touching, &overlapping}) {
-        for (auto it = m->begin(); it != m->end();) {
-            if (it->first.first == e.serial || it->first.second == e.serial) it = m->erase(it);
-            else ++it;
-        }
+        std::erase_if(*m, [&](const auto& pair) { return pair.first.first == e.serial || pair.first.second == e.serial; });
     }
 }
 

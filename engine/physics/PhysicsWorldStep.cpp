@@ -1,4 +1,4 @@
-#include <map>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,6 +13,18 @@ namespace {
 constexpr float kTouchDistance = 0.01f;  ///< contact points farther apart than this do not touch
 
 }  // namespace
+
+bool PhysicsWorld::Impl::byKey(const PairList::value_type& x, const PairList::value_type& y) { return x.first < y.first; }
+
+void PhysicsWorld::Impl::sortUnique(PairList& pairs) {
+    std::stable_sort(pairs.begin(), pairs.end(), byKey);
+    pairs.erase(std::unique(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.first == y.first; }),
+                pairs.end());
+}
+
+bool PhysicsWorld::Impl::holds(const PairList& sorted, const PairList::value_type& pair) {
+    return std::binary_search(sorted.begin(), sorted.end(), pair, byKey);
+}
 
 void PhysicsWorld::Impl::gatherFollowers() {
     followersDirty = false;
@@ -45,7 +57,9 @@ void PhysicsWorld::Impl::writeBack() {
     }
 }
 
-void PhysicsWorld::Impl::collect(std::map<PairKey, Touch>& touchNow, std::map<PairKey, Touch>& overlapNow) {
+void PhysicsWorld::Impl::collect() {
+    touchNow.clear();
+    overlapNow.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -70,15 +84,17 @@ void PhysicsWorld::Impl::collect(std::map<PairKey, Touch>& touchNow, std::map<Pa
                 ColliderEntry* other = ta ? b : a;
                 // Triggers hear bodies and character capsules, not level geometry.
                 if (!other->body && other->collider->shape() != Collider::Shape::Controller) continue;
-                overlapNow.try_emplace(PairKey{trig->serial, other->serial}, Touch{trig->collider, other->collider, {}, {}});
+                overlapNow.push_back({PairKey{trig->serial, other->serial}, Touch{trig->collider, other->collider, {}, {}}});
                 continue;
             }
             const Vec3 point = fromBt(pt.getPositionWorldOnB());
             const Vec3 normal = fromBt(pt.m_normalWorldOnB);  // from b towards a
-            if (a->serial < b->serial) touchNow.try_emplace(PairKey{a->serial, b->serial}, Touch{a->collider, b->collider, point, normal});
-            else touchNow.try_emplace(PairKey{b->serial, a->serial}, Touch{b->collider, a->collider, point, -normal});
+            if (a->serial < b->serial) touchNow.push_back({PairKey{a->serial, b->serial}, Touch{a->collider, b->collider, point, normal}});
+            else touchNow.push_back({PairKey{b->serial, a->serial}, Touch{b->collider, a->collider, point, -normal}});
         }
     }
+    sortUnique(touchNow);
+    sortUnique(overlapNow);
 }
 
 void PhysicsWorld::Impl::deliverTrigger(const TriggerNote& note) {
@@ -121,23 +137,22 @@ void PhysicsWorld::Impl::step(float dt) {
     world.stepSimulation(dt, 0, dt);
     writeBack();
 
-    std::map<PairKey, Touch> touchNow;
-    std::map<PairKey, Touch> overlapNow;
-    collect(touchNow, overlapNow);
+    collect();
 
     std::vector<Touch> began;
-    for (const auto& [key, t] : touchNow) {
-        if (!touching.count(key)) began.push_back(t);
+    for (const auto& pair : touchNow) {
+        if (!holds(touching, pair)) began.push_back(pair.second);
     }
     std::vector<TriggerNote> notes;
-    for (const auto& [key, t] : overlapNow) {
-        notes.push_back({overlapping.count(key) ? TriggerPhase::Stayed : TriggerPhase::Entered, t.a, t.b});
+    for (const auto& pair : overlapNow) {
+        notes.push_back({holds(overlapping, pair) ? TriggerPhase::Stayed : TriggerPhase::Entered, pair.second.a, pair.second.b});
     }
-    for (const auto& [key, t] : overlapping) {
-        if (!overlapNow.count(key)) notes.push_back({TriggerPhase::Exited, t.a, t.b});
+    for (const auto& pair : overlapping) {
+        if (!holds(overlapNow, pair)) notes.push_back({TriggerPhase::Exited, pair.second.a, pair.second.b});
     }
-    touching = std::move(touchNow);
-    overlapping = std::move(overlapNow);
+    // The lists of this step become the last step's; the old buffers are reused next step.
+    touching.swap(touchNow);
+    overlapping.swap(overlapNow);
 
     for (const TriggerNote& n : notes) deliverTrigger(n);
     for (const Touch& t : began) {

@@ -87,8 +87,8 @@ struct EngineRoom {
 };
 
 /// The same rooms as a bare Bullet world, set up as the engine sets up its own: static tiles
-/// asleep in the broadphase's fixed set and never paired with each other, box pairs through the
-/// engine's look-ahead box test. So the two differ by the engine's own bookkeeping only.
+/// asleep in the broadphase's fixed set and never paired with each other, pairs sorted by proxy
+/// id before the narrowphase, box pairs through the engine's look-ahead box test. So the two differ by the engine's own bookkeeping only.
 struct BareRoom {
     btDefaultCollisionConfiguration config;
     engine::BoxPairAlgorithm::CreateFunc boxPairs;
@@ -105,6 +105,7 @@ struct BareRoom {
     explicit BareRoom(int rooms) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        world.getDispatchInfo().m_deterministicOverlappingPairs = true;
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxPairs);
         constexpr int kStatic = btBroadphaseProxy::StaticFilter;
         for (int r = 0; r < rooms; ++r) {

@@ -4,8 +4,9 @@
 // headers. Its member functions live in files by concern: PhysicsWorldShapes.cpp (shapes from
 // component fields), PhysicsWorldPlacement.cpp (putting colliders and bodies into the world, and
 // finding the collider behind a Bullet object), PhysicsWorldStep.cpp (the step and its
-// notifications), PhysicsWorldControllerMoves.cpp (character capsules) and
-// PhysicsWorldQueries.cpp (rays and sweeps). The component-facing calls (registration, forces)
+// notifications), PhysicsWorldDrawnPoses.cpp (the stepped poses drawing blends between),
+// PhysicsWorldControllerMoves.cpp (character capsules) and PhysicsWorldQueries.cpp (rays and
+// sweeps). The component-facing calls (registration, forces)
 // work on its maps from PhysicsWorld.cpp.
 
 #include <btBulletDynamicsCommon.h>
@@ -173,6 +174,8 @@ struct PhysicsWorld::Impl {
     /// contactBegan to `self`'s side about `other`.
     void deliverContact(const Ref<Collider>& self, const Ref<Collider>& other, const Vec3& point, const Vec3& normal);
     void step(float dt);
+    /// Tells the runtime's drawn poses where every body and capsule stands after a step.
+    void reportDrawnPoses();
 
     /// Calls `hook` on every live component of `object`.
     template <class F>

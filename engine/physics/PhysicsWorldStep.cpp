@@ -102,6 +102,7 @@ void PhysicsWorld::Impl::step(float dt) {
     beforeStep();
     world.stepSimulation(dt, 0, dt);
     writeBack();
+    reportDrawnPoses();
 
     std::map<PairKey, Touch> touchNow;
     std::map<PairKey, Touch> overlapNow;

@@ -95,8 +95,9 @@ DrawProgram programOf(const Material& m, bool& blended) {
 
 /// A renderer one camera sees.
 struct SeenRenderer {
-    std::uint32_t index;  ///< into renderers_
-    float depth;          ///< distance of its bounds' centre along the camera's forward
+    std::uint32_t index;                     ///< into renderers_
+    float depth;                             ///< distance of its bounds' centre along the camera's forward
+    const DrawnPoses::Correction* drawn;     ///< where it is drawn apart from its transform, or null
 };
 
 /// One submesh of a seen renderer, before grouping.
@@ -226,16 +227,18 @@ void RenderSystem::cull(const Camera& camera) {
     State& s = *state_;
     s.visible.clear();
     s.seen.resize(renderers_.size(), 0);
-    const Frustum frustum = Frustum::fromViewProjection(camera.projection() * camera.view());
-    const Vec3 eye = camera.transform().position();
-    const Vec3 forward = camera.transform().forward();
+    const Frustum frustum = Frustum::fromViewProjection(camera.projection() * camera.drawnView());
+    const Vec3 eye = camera.drawnPosition();
+    const Vec3 forward = camera.drawnRotation().forward();
+    const DrawnPoses& poses = runtime_.drawnPoses();
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         const Renderer& r = *renderers_[i];
         if (r.isDoomed()) continue;
-        const Bounds box = r.worldBounds();
+        const DrawnPoses::Correction* drawn = poses.correction(r.transform());
+        const Bounds box = drawn ? r.worldBounds().transformed(drawn->matrix) : r.worldBounds();
         if (!frustum.intersects(box)) continue;
         s.seen[i] = 1;
-        s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward)});
+        s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward), drawn});
     }
 }
 
@@ -274,6 +277,9 @@ void RenderSystem::groupVisible() {
 
     for (const SeenRenderer& seen : s.visible) {
         Renderer& r = *renderers_[seen.index];
+        const auto drawnMatrix = [&] {
+            return seen.drawn ? seen.drawn->matrix * r.transform().localToWorld() : r.transform().localToWorld();
+        };
         switch (s.kinds[seen.index]) {
             case RenderKind::mesh: {
                 auto& mr = static_cast<MeshRenderer&>(r);
@@ -284,7 +290,7 @@ void RenderSystem::groupVisible() {
                     }
                     break;
                 }
-                addMesh(r, filter->mesh, &mr.additionalVertexStreams, r.transform().localToWorld(), seen.depth);
+                addMesh(r, filter->mesh, &mr.additionalVertexStreams, drawnMatrix(), seen.depth);
                 break;
             }
             case RenderKind::skinned: {
@@ -298,10 +304,11 @@ void RenderSystem::groupVisible() {
                     copy.frame = s.frame;
                     copy.posed = skinMesh(sr, *copy.mesh);
                 }
+                // The posed copy is in world space: the drawn pose moves it as a whole.
                 if (copy.posed) {
-                    addMesh(r, copy.mesh, nullptr, Mat4::identity(), seen.depth);
+                    addMesh(r, copy.mesh, nullptr, seen.drawn ? seen.drawn->matrix : Mat4::identity(), seen.depth);
                 } else {
-                    addMesh(r, sr.sharedMesh, nullptr, r.transform().localToWorld(), seen.depth);
+                    addMesh(r, sr.sharedMesh, nullptr, drawnMatrix(), seen.depth);
                 }
                 break;
             }
@@ -312,7 +319,7 @@ void RenderSystem::groupVisible() {
                     size = sp.sprite ? Vec2{sp.sprite->worldWidth(), sp.sprite->worldHeight()} : Vec2{1, 1};
                 }
                 const auto instance = static_cast<std::uint32_t>(s.models.size());
-                s.models.push_back(r.transform().localToWorld() * Mat4::trs(Vec3{}, Quat::identity(), Vec3{size.x, size.y, 1}));
+                s.models.push_back(drawnMatrix() * Mat4::trs(Vec3{}, Quat::identity(), Vec3{size.x, size.y, 1}));
                 s.tints.push_back(sp.color);
                 const Material* m = r.material() ? r.material() : spriteMaterial().get();
                 s.candidates.push_back(DrawCandidate{&spriteQuad(), nullptr, m, sp.sprite ? &sp.sprite->texture() : nullptr, 0,
@@ -365,6 +372,15 @@ const DrawList& RenderSystem::buildDrawList(const Camera& camera) {
     return state_->list;
 }
 
+Mat4 RenderSystem::drawnWorldMatrix(const Renderer& renderer) const {
+    return runtime_.drawnPoses().worldMatrix(renderer.transform());
+}
+
+Bounds RenderSystem::drawnBounds(const Renderer& renderer) const {
+    const DrawnPoses::Correction* drawn = runtime_.drawnPoses().correction(renderer.transform());
+    return drawn ? renderer.worldBounds().transformed(drawn->matrix) : renderer.worldBounds();
+}
+
 // ---- the render pass ----
 
 void RenderSystem::collectBaseCameras() {
@@ -383,8 +399,8 @@ void RenderSystem::drawCamera(const Camera& camera, bool clearColor) {
     groupVisible();
 
     CameraPass pass;
-    pass.viewProjection = camera.projection() * camera.view();
-    pass.cameraPosition = camera.transform().position();
+    pass.viewProjection = camera.projection() * camera.drawnView();
+    pass.cameraPosition = camera.drawnPosition();
     pass.clearColor = clearColor;
     for (const Light* l : s.lights) {
         if (!drawsNow(*l)) continue;

@@ -48,6 +48,18 @@ bool isOverlay(const Camera& c) {
 
 bool drawsNow(const Component& c) { return c.isActiveAndEnabled() && !c.isDoomed(); }
 
+/// World bounds moved to the drawn pose: shifted, or (when it turns) the box around the turned box.
+Bounds drawnBox(const Bounds& box, const DrawnPoses::Correction* drawn) {
+    if (!drawn) return box;
+    if (!drawn->turns) return Bounds{drawn->apply(box.min), drawn->apply(box.max)};
+    Bounds out{drawn->apply(box.min), drawn->apply(box.min)};
+    for (int corner = 1; corner < 8; ++corner) {
+        out.encapsulate(drawn->apply(Vec3{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                                          corner & 4 ? box.max.z : box.min.z}));
+    }
+    return out;
+}
+
 /// The unit quad sprites are drawn on: in the XY plane, centred, facing -Z (towards a camera
 /// in front of it looking along +Z), uv (0, 0) at the bottom left.
 const std::shared_ptr<Mesh>& spriteQuad() {
@@ -234,8 +246,10 @@ void RenderSystem::cull(const Camera& camera) {
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         const Renderer& r = *renderers_[i];
         if (r.isDoomed()) continue;
+        // Bounds first: the drawn pose then reads a transform already in the cache.
+        const Bounds simulated = r.worldBounds();
         const DrawnPoses::Correction* drawn = poses.correction(r.transform());
-        const Bounds box = drawn ? r.worldBounds().transformed(drawn->matrix) : r.worldBounds();
+        const Bounds box = drawnBox(simulated, drawn);
         if (!frustum.intersects(box)) continue;
         s.seen[i] = 1;
         s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward), drawn});
@@ -278,7 +292,7 @@ void RenderSystem::groupVisible() {
     for (const SeenRenderer& seen : s.visible) {
         Renderer& r = *renderers_[seen.index];
         const auto drawnMatrix = [&] {
-            return seen.drawn ? seen.drawn->matrix * r.transform().localToWorld() : r.transform().localToWorld();
+            return seen.drawn ? seen.drawn->apply(r.transform().localToWorld()) : r.transform().localToWorld();
         };
         switch (s.kinds[seen.index]) {
             case RenderKind::mesh: {
@@ -306,7 +320,7 @@ void RenderSystem::groupVisible() {
                 }
                 // The posed copy is in world space: the drawn pose moves it as a whole.
                 if (copy.posed) {
-                    addMesh(r, copy.mesh, nullptr, seen.drawn ? seen.drawn->matrix : Mat4::identity(), seen.depth);
+                    addMesh(r, copy.mesh, nullptr, seen.drawn ? seen.drawn->apply(Mat4::identity()) : Mat4::identity(), seen.depth);
                 } else {
                     addMesh(r, sr.sharedMesh, nullptr, drawnMatrix(), seen.depth);
                 }
@@ -378,7 +392,7 @@ Mat4 RenderSystem::drawnWorldMatrix(const Renderer& renderer) const {
 
 Bounds RenderSystem::drawnBounds(const Renderer& renderer) const {
     const DrawnPoses::Correction* drawn = runtime_.drawnPoses().correction(renderer.transform());
-    return drawn ? renderer.worldBounds().transformed(drawn->matrix) : renderer.worldBounds();
+    return drawnBox(renderer.worldBounds(), drawn);
 }
 
 // ---- the render pass ----

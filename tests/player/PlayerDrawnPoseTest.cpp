@@ -1,11 +1,16 @@
 // The player walking the first level in slow motion: the view glides on every frame instead of
-// jumping on the physics steps, and drawing between steps changes nothing the game simulates.
+// jumping on the physics steps, and drawing between steps changes nothing the game simulates
+// (two runs forked from one process, the switch on in one and off in the other).
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -26,11 +31,13 @@ bool sameBits(const T& a, const T& b) {
 
 /// What the simulation holds for one body.
 struct BodyState {
-    std::string path;     ///< the object's scene path
-    engine::Vec3 position;
-    engine::Quat rotation;
-    engine::Vec3 velocity;
+    std::string path;       ///< the object's scene path
+    engine::Vec3 position;  ///< world
+    engine::Quat rotation;  ///< world
+    engine::Vec3 velocity;  ///< world, metres / s (zero for the player)
 };
+
+
 
 /// The first level with a crate on the path two and a half metres ahead, so the walk pushes a
 /// body as well as moving the player.
@@ -86,11 +93,59 @@ protected:
         return out;
     }
 
-    /// Walks for four real seconds and stands for one: the state it ends in.
-    std::vector<BodyState> walkAndStop() {
+    /// Walks for four real seconds and stands for one: the state it ends in, and that the walk
+    /// pushed the crate in the way.
+    std::vector<BodyState> walkAndStop(bool& pushed) {
+        const auto crate = [&] { return session->runtime().findObject("Environment")->transform().find("CrateInTheWay")->position(); };
+        const engine::Vec3 crateStart = crate();
         dragUpAndHold(4.0);
         frames(300);
+        pushed = crate().z > crateStart.z + 0.5f;
         return simulatedState();
+    }
+
+    /// The walk in a child process forked from this one, so that both runs start from the same
+    /// memory (the physics bookkeeping may still order things by address) and differ only in
+    /// the switch. Empty when the child's run went wrong.
+    std::vector<BodyState> walkInChild(bool interpolation) {
+        int fds[2];
+        if (pipe(fds) != 0) return {};
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            startLevelDrawing(interpolation);
+            bool pushed = false;
+            const std::vector<BodyState> state = player() ? walkAndStop(pushed) : std::vector<BodyState>{};
+            if (!pushed) _exit(1);
+            for (const BodyState& b : state) {
+                const std::uint32_t n = static_cast<std::uint32_t>(b.path.size());
+                const float pose[10] = {b.position.x, b.position.y, b.position.z, b.rotation.x, b.rotation.y,
+                                        b.rotation.z, b.rotation.w, b.velocity.x, b.velocity.y, b.velocity.z};
+                if (write(fds[1], &n, sizeof n) != sizeof n || write(fds[1], b.path.data(), n) != static_cast<ssize_t>(n) ||
+                    write(fds[1], pose, sizeof pose) != sizeof pose) {
+                    _exit(2);
+                }
+            }
+            close(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        std::vector<BodyState> out;
+        std::uint32_t n = 0;
+        while (read(fds[0], &n, sizeof n) == sizeof n) {
+            BodyState b;
+            b.path.resize(n);
+            float pose[10];
+            if (read(fds[0], b.path.data(), n) != static_cast<ssize_t>(n) || read(fds[0], pose, sizeof pose) != sizeof pose) break;
+            b.position = {pose[0], pose[1], pose[2]};
+            b.rotation = {pose[3], pose[4], pose[5], pose[6]};
+            b.velocity = {pose[7], pose[8], pose[9]};
+            out.push_back(std::move(b));
+        }
+        close(fds[0]);
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+        return out;
     }
 };
 
@@ -126,16 +181,10 @@ TEST_F(PlayerDrawnPoseTest, WalkingAtHalfSpeedTheViewMovesOnEveryFrameWithoutJum
 }
 
 TEST_F(PlayerDrawnPoseTest, TheSimulationIsBitForBitTheSameWithDrawingBetweenStepsOff) {
-    startLevelDrawing(true);
-    const engine::Vec3 crateStart = session->runtime().findObject("Environment")->transform().find("CrateInTheWay")->position();
-    const std::vector<BodyState> on = walkAndStop();
-    ASSERT_GT(session->runtime().findObject("Environment")->transform().find("CrateInTheWay")->position().z, crateStart.z + 0.5f)
-        << "the walk pushes the crate";
-    session.reset();
-
-    startLevelDrawing(false);
-    const std::vector<BodyState> off = walkAndStop();
-
+    const std::vector<BodyState> off = walkInChild(false);
+    const std::vector<BodyState> on = walkInChild(true);
+    ASSERT_FALSE(off.empty()) << "the run with drawing between steps off did not finish";
+    ASSERT_FALSE(on.empty()) << "the run with drawing between steps on did not finish";
     ASSERT_EQ(on.size(), off.size());
     for (std::size_t i = 0; i < on.size(); ++i) {
         SCOPED_TRACE(on[i].path);

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <ctime>
 #include <cstddef>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -137,19 +136,17 @@ void BM_DrawnPosesFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawnPosesFrame)->UseManualTime();
 
-/// Per physics step: the 1,000 bodies' stepped poses recorded, in a shuffled but steady order
-/// (as the physics world's bookkeeping gives them). The step itself is not timed: here it is
-/// every box moved on a little by hand, which is all the recording sees of a step.
+/// Per physics step: PhysicsWorld::reportDrawnPoses(), what each step adds after the simulation
+/// (the 1,000 bodies' stepped poses, found through the world's bookkeeping of bodies and
+/// colliders). The step itself is not timed; timing the report again after it records the same
+/// poses twice, which costs the same as a fresh step's.
 void BM_DrawnPosesStep(benchmark::State& state) {
     DriftingRoom room;
     engine::DrawnPoses& poses = room.runtime.drawnPoses();
-    std::vector<engine::SceneObject*> order = room.bodies;
-    std::shuffle(order.begin(), order.end(), std::mt19937(7));
     for (auto _ : state) {
-        for (engine::SceneObject* o : order) o->transform().translate({0.0f, 0.0f, 0.01f});
+        room.world.simulatePhysics(0.02f);
         const auto t0 = Clock::now();
-        for (const engine::SceneObject* o : order) poses.stepped(*o);
-        poses.endStep();
+        room.world.reportDrawnPoses();
         state.SetIterationTime(seconds(Clock::now() - t0));
         if (poses.recorded() != kBodies) {
             state.SkipWithError(("recorded " + std::to_string(poses.recorded()) + " bodies, expected " +

@@ -36,6 +36,9 @@ public:
 
     /// One step of exactly `step` seconds, then the buffered notifications.
     void simulatePhysics(float step) override;
+    /// Tells the runtime's drawn poses where every body and walking capsule stands; each step
+    /// does it right after the simulation, before the notifications.
+    void reportDrawnPoses();
     Vec3 gravity() const;
 
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

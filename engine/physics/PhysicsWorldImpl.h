@@ -111,6 +111,8 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
     std::unordered_map<const Rigidbody*, std::unique_ptr<BodyEntry>> bodies;
     bool topologyDirty = false;                  ///< some collider or body needs placing
+    bool drawnMembersKnown = false;              ///< no placing (sync) since the last drawn-pose report
+    std::size_t drawnMembers = 0;                ///< objects the drawn poses held after that report
     std::map<PairKey, Touch> touching;           ///< non-trigger pairs touching after the last step
     std::map<PairKey, Touch> overlapping;        ///< (trigger, other) pairs after the last step
 

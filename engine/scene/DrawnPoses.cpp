@@ -59,7 +59,6 @@ void DrawnPoses::setEnabled(bool on) {
     enabled_ = on;
     if (on) return;
     records_.clear();
-    drawn_.clear();
     cells_.clear();
     moving_ = 0;
 }
@@ -105,8 +104,12 @@ void DrawnPoses::stepped(const SceneObject& object) {
         r.step = steps_;
         return;
     }
-    records_.push_back(Record{&object, p, p, q, q, object.instanceId(), steps_});
-    drawn_.emplace_back();
+    Record& r = records_.emplace_back();
+    r.object = &object;
+    r.currentPosition = r.previousPosition = p;
+    r.currentRotation = r.previousRotation = q;
+    r.id = object.instanceId();
+    r.step = steps_;
     cursor_ = records_.size();
     if (records_.size() * 2 > cells_.size()) {
         reindex();
@@ -134,8 +137,19 @@ void DrawnPoses::endStep() {
     }
     if (!anyGone) return;
     std::erase_if(records_, [&](const Record& r) { return r.step != step || !r.object; });
-    drawn_.assign(records_.size(), Drawn{});
     reindex();
+}
+
+void DrawnPoses::advance() {
+    if (!enabled_) return;
+    for (Record& r : records_) {
+        if (!r.object) continue;
+        r.previousPosition = r.currentPosition;
+        r.previousRotation = r.currentRotation;
+        worldPose(r.object->transform(), r.currentPosition, r.currentRotation);
+        r.step = steps_;
+    }
+    endStep();
 }
 
 void DrawnPoses::placed(const SceneObject& object) {
@@ -145,14 +159,14 @@ void DrawnPoses::placed(const SceneObject& object) {
     const Transform& t = object.transform();
     r.previousPosition = r.currentPosition = t.position();
     r.previousRotation = r.currentRotation = t.rotation();
-    drawn_[found].frame = 0;
+    r.frame = 0;
 }
 
 void DrawnPoses::forget(const SceneObject& object) {
     const std::uint32_t found = find(object.instanceId());
     if (found == kNone) return;
     records_[found].object = nullptr;
-    drawn_[found].frame = 0;
+    records_[found].frame = 0;
 }
 
 void DrawnPoses::prepare(float fraction) {
@@ -162,10 +176,9 @@ void DrawnPoses::prepare(float fraction) {
 
 const DrawnPoses::Correction* DrawnPoses::evaluate(std::uint32_t index, const Transform& transform) const {
     Record& r = records_[index];
-    Drawn& d = drawn_[index];
-    if (d.frame == frame_) return d.apart ? &d.correction : nullptr;
-    d.frame = frame_;
-    d.apart = false;
+    if (r.frame == frame_) return r.apart ? &r.correction : nullptr;
+    r.frame = frame_;
+    r.apart = false;
     if (!r.object) return nullptr;
     Vec3 p;
     Quat q;
@@ -176,13 +189,13 @@ const DrawnPoses::Correction* DrawnPoses::evaluate(std::uint32_t index, const Tr
     const bool moves = !same(r.previousPosition, p);
     const bool turns = !same(r.previousRotation, q);
     if (!moves && !turns) return nullptr;
-    Correction& c = d.correction;
+    Correction& c = r.correction;
     c.from = p;
     c.to = moves ? lerpUnclamped(r.previousPosition, p, fraction_) : p;
     c.turn = turns ? slerp(r.previousRotation, q, fraction_) * inverse(q) : Quat::identity();
     c.turns = turns && !same(c.turn, Quat::identity());
     if (!c.turns && same(c.to, p)) return nullptr;
-    d.apart = true;
+    r.apart = true;
     return &c;
 }
 

@@ -66,6 +66,10 @@ public:
     void stepped(const SceneObject& object);
     /// Closes a step's reports: objects not reported since the last endStep() are forgotten.
     void endStep();
+    /// A step's reports when the simulated objects are the ones of the last step: every record
+    /// is stepped where its object stands, then the step is closed (cheaper than stepped() for
+    /// each, which has to find the record).
+    void advance();
     /// The object was put where it stands (inside or outside a step): no blend from before.
     void placed(const SceneObject& object);
     /// The object is being deleted (SceneObject's destructor): its record goes.
@@ -89,20 +93,19 @@ public:
     std::size_t moving() const { return moving_; }
 
 private:
+    /// One simulated object: its last two stepped poses and this frame's drawing of it, side by
+    /// side (working out a frame reads both).
     struct Record {
-        const SceneObject* object;  ///< the simulated object; null once forgotten
-        Vec3 previousPosition;      ///< world position at the step before the last
-        Vec3 currentPosition;       ///< world position at the last step
-        Quat previousRotation;      ///< world rotation at the step before the last
-        Quat currentRotation;       ///< world rotation at the last step
-        std::int32_t id = 0;        ///< the object's instance id
-        std::uint32_t step = 0;     ///< endStep() count when last reported
-    };
-    /// A record's drawing in one frame, worked out at its first lookup.
-    struct Drawn {
-        Correction correction;    ///< valid when apart
-        std::uint32_t frame = 0;  ///< frame count it was worked out in (0: none yet)
-        bool apart = false;       ///< drawn away from its simulated pose
+        const SceneObject* object = nullptr;  ///< the simulated object; null once forgotten
+        Vec3 currentPosition;                 ///< world position at the last step
+        Vec3 previousPosition;                ///< world position at the step before the last
+        Quat currentRotation;                 ///< world rotation at the last step
+        std::int32_t id = 0;                  ///< the object's instance id
+        std::uint32_t step = 0;               ///< endStep() count when last reported
+        std::uint32_t frame = 0;              ///< frame count the drawing below is for (0: none)
+        bool apart = false;                   ///< drawn away from its simulated pose this frame
+        Quat previousRotation;                ///< world rotation at the step before the last
+        Correction correction;                ///< this frame's, valid when apart
     };
     /// One cell of the open-addressed table from instance id to record.
     struct Cell {
@@ -122,7 +125,6 @@ private:
     // Lookups are const but settle a record's frame on first sight (and a move the game made
     // since the step); the engine runs on one thread, so this cache needs no lock.
     mutable std::vector<Record> records_;  ///< in order of first report
-    mutable std::vector<Drawn> drawn_;     ///< parallel to records_
     std::vector<Cell> cells_;              ///< a power of two, at most half full
     std::uint32_t steps_ = 0;              ///< endStep() calls so far
     std::size_t cursor_ = 0;               ///< the record the next stepped() is likely for

@@ -1,17 +1,17 @@
 // The cost of drawing 1,000 moving bodies between physics steps (DrawnPoses): what a frame adds
 // on the drawing side (working out the drawn poses, then culling and the draw list at them),
-// timed in turns against the same frame drawn at the stepped poses, and what a physics step adds
-// (recording the bodies' stepped poses).
+// timed in turns against the same draw list with nothing drawn apart, and what a physics step
+// adds (reporting the bodies' stepped poses).
 //
 // Goal: the whole addition at most 20 µs a frame for 1,000 bodies (the frame's part plus one
-// step's recording, the most a 60 fps frame holds with the 0.02 s step).
+// step's report, the most a 60 fps frame holds with the 0.02 s step below time scale 1.2).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -74,10 +74,11 @@ struct DriftingRoom {
     }
 };
 
-/// Per frame, in turns: RenderSystem::buildDrawList() (culling and grouping the 1,000
-/// renderers) with nothing drawn apart (`plain_us`), then DrawnPoses::prepare() and the same
-/// list with every body drawn between its steps (the figure); `added_us` is the median of the
-/// frames' differences (a mean would carry every time the machine took the core away).
+/// Per frame, in turns (in both orders, alternately): RenderSystem::buildDrawList() (culling and
+/// grouping the 1,000 renderers) with nothing drawn apart (`plain_us`), and DrawnPoses::prepare()
+/// with the same list with every body drawn between its steps (the figure); `added_us` is the
+/// median of the frames' differences (a mean would carry every time the machine took the core
+/// away).
 void BM_DrawnPosesFrame(benchmark::State& state) {
     DriftingRoom room;
     engine::DrawnPoses& poses = room.runtime.drawnPoses();

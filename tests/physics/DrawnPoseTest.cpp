@@ -32,6 +32,17 @@ protected:
     }
 };
 
+/// Turns its object about Y by `degrees` inside each physics step (a kinematic turntable).
+class StepTurner final : public engine::Component {
+public:
+    float degrees = 9.0f;  ///< per step
+
+protected:
+    void physicsStep() override {
+        transform().setRotation(engine::Quat::angleAxis(degrees, Vec3::up()) * transform().rotation());
+    }
+};
+
 /// Puts its body at `to` with movePosition in the next physics step after it is armed.
 class StepTeleporter final : public engine::Component {
 public:
@@ -174,6 +185,26 @@ TEST_F(DrawnPoseTest, ABodyTeleportedInsideAStepIsBlendedOnlyFromWhereItWasPut) 
         EXPECT_LT(engine::distance(drawnAt(body), teleporter.to), 0.05f) << "frame " << i << " after the step";
         frame();
     }
+}
+
+TEST_F(DrawnPoseTest, ATurningBodyIsDrawnTurnedPartWayAndWhatRidesItSwingsWithIt) {
+    engine::SceneObject& body = crate({0, 0, 0}, true);
+    body.addComponent<StepTurner>();
+    look(body).transform().setLocalPosition({2, 0, 0});  // the cube rides two metres out
+    ASSERT_TRUE(frameUntilStep());
+    ASSERT_TRUE(frameUntilStep());
+    for (int i = 0; i < 6; ++i) frame();
+
+    const float fraction = runtime.physicsStepFraction();
+    const engine::Quat simulated = body.transform().rotation();
+    const engine::Quat drawn = runtime.drawnPoses().rotation(body.transform());
+    EXPECT_NEAR(engine::angle(drawn, simulated), (1.0f - fraction) * 9.0f, 0.05f) << "behind by what is left of the step";
+    // The cube is drawn where the drawn turn puts it, not where the simulated one does.
+    const Vec3 cube = drawnLookAt(body);
+    const Vec3 expected = drawn * Vec3{2, 0, 0};
+    EXPECT_NEAR(engine::distance(cube, expected), 0.0f, 1e-4f);
+    EXPECT_GT(engine::distance(cube, look(body).transform().position()), 0.05f);
+    EXPECT_EQ(body.transform().rotation(), simulated) << "the simulated turn is untouched";
 }
 
 TEST_F(DrawnPoseTest, CullingSeesTheDrawnPoseNotTheSimulatedOne) {

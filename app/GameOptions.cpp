@@ -23,7 +23,7 @@ std::string gameUsage() {
     return "usage: tarvex [--headless] [--width W] [--height H] [--fullscreen] [--screenshot FILE.png]\n"
            "              [--mute] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
            "              [--input FILE] [--report FILE] [--seed N] [--scene NAME]\n"
-           "              [--log-level debug|info|warning|error]\n";
+           "              [--log-level debug|info|warning|error] [--no-interpolation]\n";
 }
 
 bool checkReportTarget(const std::filesystem::path& file, std::string& error) {
@@ -78,6 +78,8 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             o.screenshot = *v;
         } else if (a == "--mute") {
             o.mute = true;
+        } else if (a == "--no-interpolation") {
+            o.interpolation = false;
         } else if (a == "--frames") {
             const std::string* v = value();
             if (!v) return std::nullopt;

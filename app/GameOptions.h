@@ -16,6 +16,7 @@ struct GameOptions {
     bool fullscreen = false;              ///< the whole desktop
     std::optional<std::filesystem::path> screenshot;  ///< offscreen run that saves its last frame as PNG
     bool mute = false;                    ///< sound plays silently
+    bool interpolation = true;            ///< physics-driven things drawn between steps (off: at the last step)
     std::optional<std::int64_t> frames;   ///< stop after this many frames
     std::optional<double> seconds;        ///< stop after this many seconds' worth of 1/60 s frames
     std::filesystem::path dataDir;        ///< saved progress and analytics

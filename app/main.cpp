@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
 
     try {
         tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
+        session.runtime().drawnPoses().setEnabled(options->interpolation);
         bool windowed = false;
         if (!options->headless) {
             engine::SdlBackend::Options w;

@@ -126,6 +126,8 @@ void PhysicsWorld::bodyMoved(Rigidbody& body) {
     if (!body.isKinematic()) {
         rb.setInterpolationWorldTransform(pose);
         rb.activate(true);
+        // A dynamic body put somewhere is drawn there, not blended from where it was.
+        impl_->runtime.drawnPoses().placed(body.object());
     }
 }
 

@@ -41,6 +41,9 @@ public:
 
     /// One step of exactly `step` seconds, then the buffered notifications.
     void simulatePhysics(float step) override;
+    /// Tells the runtime's drawn poses where every body and walking capsule stands; each step
+    /// does it right after the simulation, before the notifications.
+    void reportDrawnPoses();
     Vec3 gravity() const;
 
     /// Adds every registered body's simulated state to `hash`, bodies in registration order: per

@@ -4,8 +4,9 @@
 // headers. Its member functions live in files by concern: PhysicsWorldShapes.cpp (shapes from
 // component fields), PhysicsWorldPlacement.cpp (putting colliders and bodies into the world, and
 // finding the collider behind a Bullet object), PhysicsWorldStep.cpp (the step and its
-// notifications), PhysicsWorldControllerMoves.cpp (character capsules), PhysicsWorldQueries.cpp
-// (rays and sweeps) and PhysicsWorldState.cpp (the state hash). The component-facing calls
+// notifications), PhysicsWorldDrawnPoses.cpp (the stepped poses drawing blends between),
+// PhysicsWorldControllerMoves.cpp (character capsules), PhysicsWorldQueries.cpp (rays and
+// sweeps) and PhysicsWorldState.cpp (the state hash). The component-facing calls
 // (registration, forces) work on its maps from PhysicsWorld.cpp.
 //
 // Order: every collider (capsules included) and body gets a serial number when it registers, and
@@ -135,6 +136,8 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry*> kinematicBodies;     ///< bodies in the world kept at their transforms
     std::vector<BodyEntry*> dynamicBodies;       ///< bodies in the world that write their poses back
     bool followersDirty = true;                  ///< the three lists above must be gathered again
+    bool drawnMembersKnown = false;              ///< no placing (sync) since the last drawn-pose report
+    std::size_t drawnMembers = 0;                ///< objects the drawn poses held after that report
     PairList touching;                           ///< non-trigger pairs touching after the last step
     PairList overlapping;                        ///< (trigger, other) pairs after the last step
     PairList touchNow;                           ///< the step's touching pairs as collected (reused)
@@ -227,6 +230,8 @@ struct PhysicsWorld::Impl {
     /// contactBegan to `self`'s side about `other`.
     void deliverContact(const Ref<Collider>& self, const Ref<Collider>& other, const Vec3& point, const Vec3& normal);
     void step(float dt);
+    /// Tells the runtime's drawn poses where every body and capsule stands after a step.
+    void reportDrawnPoses();
 
     /// Calls `hook` on every live component of `object`.
     template <class F>

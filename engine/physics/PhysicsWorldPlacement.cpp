@@ -204,6 +204,7 @@ void PhysicsWorld::Impl::applyGravitySetting(BodyEntry& b) {
 void PhysicsWorld::Impl::sync() {
     if (!topologyDirty) return;
     topologyDirty = false;
+    drawnMembersKnown = false;
     int placedOwn = 0;
     for (auto& [serial, e] : colliders) {
         const Placement want = desiredPlacement(*e);

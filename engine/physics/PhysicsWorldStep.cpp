@@ -136,6 +136,7 @@ void PhysicsWorld::Impl::step(float dt) {
     beforeStep();
     world.stepSimulation(dt, 0, dt);
     writeBack();
+    reportDrawnPoses();
 
     collect();
 

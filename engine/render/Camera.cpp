@@ -5,6 +5,7 @@
 #include "engine/core/Screen.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/scene/Runtime.h"
 
 namespace engine {
 
@@ -52,5 +53,24 @@ void Camera::destroying() {
 }
 
 Mat4 Camera::view() const { return inverse(Mat4::trs(transform().position(), transform().rotation(), Vec3{1, 1, 1})); }
+
+Vec3 Camera::drawnPosition() const {
+    const Runtime* runtime = Runtime::currentOrNull();
+    return runtime ? runtime->drawnPoses().position(transform()) : transform().position();
+}
+
+Quat Camera::drawnRotation() const {
+    const Runtime* runtime = Runtime::currentOrNull();
+    return runtime ? runtime->drawnPoses().rotation(transform()) : transform().rotation();
+}
+
+Mat4 Camera::drawnView() const {
+    const Runtime* runtime = Runtime::currentOrNull();
+    if (!runtime) return view();
+    const DrawnPoses& poses = runtime->drawnPoses();
+    const DrawnPoses::Correction* c = poses.correction(transform());
+    if (!c) return view();
+    return inverse(Mat4::trs(c->apply(transform().position()), c->turn * transform().rotation(), Vec3{1, 1, 1}));
+}
 
 }  // namespace engine

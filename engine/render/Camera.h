@@ -34,7 +34,14 @@ public:
     /// Pixel position and depth of a world point (depth ≤ 0: behind the camera).
     Vec3 worldToScreenPoint(const Vec3& world) const;
     Mat4 projection() const;
+    /// From the world to the camera's simulated pose (the one the conversions above use).
     Mat4 view() const;
+    /// Where the camera is drawn from: its pose between physics steps when it rides something
+    /// the physics moves (see DrawnPoses), else its transform's.
+    Vec3 drawnPosition() const;
+    Quat drawnRotation() const;
+    /// From the world to the drawn pose: what the render system draws and culls with.
+    Mat4 drawnView() const;
 
 protected:
     // Join and leave the render system's cameras; an override must call these.

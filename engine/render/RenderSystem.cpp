@@ -48,6 +48,18 @@ bool isOverlay(const Camera& c) {
 
 bool drawsNow(const Component& c) { return c.isActiveAndEnabled() && !c.isDoomed(); }
 
+/// World bounds moved to the drawn pose: shifted, or (when it turns) the box around the turned box.
+Bounds drawnBox(const Bounds& box, const DrawnPoses::Correction* drawn) {
+    if (!drawn) return box;
+    if (!drawn->turns) return Bounds{drawn->apply(box.min), drawn->apply(box.max)};
+    Bounds out{drawn->apply(box.min), drawn->apply(box.min)};
+    for (int corner = 1; corner < 8; ++corner) {
+        out.encapsulate(drawn->apply(Vec3{corner & 1 ? box.max.x : box.min.x, corner & 2 ? box.max.y : box.min.y,
+                                          corner & 4 ? box.max.z : box.min.z}));
+    }
+    return out;
+}
+
 /// The unit quad sprites are drawn on: in the XY plane, centred, facing -Z (towards a camera
 /// in front of it looking along +Z), uv (0, 0) at the bottom left.
 const std::shared_ptr<Mesh>& spriteQuad() {
@@ -95,8 +107,9 @@ DrawProgram programOf(const Material& m, bool& blended) {
 
 /// A renderer one camera sees.
 struct SeenRenderer {
-    std::uint32_t index;  ///< into renderers_
-    float depth;          ///< distance of its bounds' centre along the camera's forward
+    std::uint32_t index;                     ///< into renderers_
+    float depth;                             ///< distance of its bounds' centre along the camera's forward
+    const DrawnPoses::Correction* drawn;     ///< where it is drawn apart from its transform, or null
 };
 
 /// One submesh of a seen renderer, before grouping.
@@ -226,16 +239,20 @@ void RenderSystem::cull(const Camera& camera) {
     State& s = *state_;
     s.visible.clear();
     s.seen.resize(renderers_.size(), 0);
-    const Frustum frustum = Frustum::fromViewProjection(camera.projection() * camera.view());
-    const Vec3 eye = camera.transform().position();
-    const Vec3 forward = camera.transform().forward();
+    const Frustum frustum = Frustum::fromViewProjection(camera.projection() * camera.drawnView());
+    const Vec3 eye = camera.drawnPosition();
+    const Vec3 forward = camera.drawnRotation().forward();
+    const DrawnPoses& poses = runtime_.drawnPoses();
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         const Renderer& r = *renderers_[i];
         if (r.isDoomed()) continue;
-        const Bounds box = r.worldBounds();
+        // Bounds first: the drawn pose then reads a transform already in the cache.
+        const Bounds simulated = r.worldBounds();
+        const DrawnPoses::Correction* drawn = poses.correction(r.transform());
+        const Bounds box = drawnBox(simulated, drawn);
         if (!frustum.intersects(box)) continue;
         s.seen[i] = 1;
-        s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward)});
+        s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward), drawn});
     }
 }
 
@@ -274,6 +291,9 @@ void RenderSystem::groupVisible() {
 
     for (const SeenRenderer& seen : s.visible) {
         Renderer& r = *renderers_[seen.index];
+        const auto drawnMatrix = [&] {
+            return seen.drawn ? seen.drawn->apply(r.transform().localToWorld()) : r.transform().localToWorld();
+        };
         switch (s.kinds[seen.index]) {
             case RenderKind::mesh: {
                 auto& mr = static_cast<MeshRenderer&>(r);
@@ -284,7 +304,7 @@ void RenderSystem::groupVisible() {
                     }
                     break;
                 }
-                addMesh(r, filter->mesh, &mr.additionalVertexStreams, r.transform().localToWorld(), seen.depth);
+                addMesh(r, filter->mesh, &mr.additionalVertexStreams, drawnMatrix(), seen.depth);
                 break;
             }
             case RenderKind::skinned: {
@@ -298,10 +318,11 @@ void RenderSystem::groupVisible() {
                     copy.frame = s.frame;
                     copy.posed = skinMesh(sr, *copy.mesh);
                 }
+                // The posed copy is in world space: the drawn pose moves it as a whole.
                 if (copy.posed) {
-                    addMesh(r, copy.mesh, nullptr, Mat4::identity(), seen.depth);
+                    addMesh(r, copy.mesh, nullptr, seen.drawn ? seen.drawn->apply(Mat4::identity()) : Mat4::identity(), seen.depth);
                 } else {
-                    addMesh(r, sr.sharedMesh, nullptr, r.transform().localToWorld(), seen.depth);
+                    addMesh(r, sr.sharedMesh, nullptr, drawnMatrix(), seen.depth);
                 }
                 break;
             }
@@ -312,7 +333,7 @@ void RenderSystem::groupVisible() {
                     size = sp.sprite ? Vec2{sp.sprite->worldWidth(), sp.sprite->worldHeight()} : Vec2{1, 1};
                 }
                 const auto instance = static_cast<std::uint32_t>(s.models.size());
-                s.models.push_back(r.transform().localToWorld() * Mat4::trs(Vec3{}, Quat::identity(), Vec3{size.x, size.y, 1}));
+                s.models.push_back(drawnMatrix() * Mat4::trs(Vec3{}, Quat::identity(), Vec3{size.x, size.y, 1}));
                 s.tints.push_back(sp.color);
                 const Material* m = r.material() ? r.material() : spriteMaterial().get();
                 s.candidates.push_back(DrawCandidate{&spriteQuad(), nullptr, m, sp.sprite ? &sp.sprite->texture() : nullptr, 0,
@@ -371,6 +392,15 @@ const DrawList& RenderSystem::buildDrawList(const Camera& camera) {
     return state_->list;
 }
 
+Mat4 RenderSystem::drawnWorldMatrix(const Renderer& renderer) const {
+    return runtime_.drawnPoses().worldMatrix(renderer.transform());
+}
+
+Bounds RenderSystem::drawnBounds(const Renderer& renderer) const {
+    const DrawnPoses::Correction* drawn = runtime_.drawnPoses().correction(renderer.transform());
+    return drawnBox(renderer.worldBounds(), drawn);
+}
+
 // ---- the render pass ----
 
 void RenderSystem::collectBaseCameras() {
@@ -389,8 +419,8 @@ void RenderSystem::drawCamera(const Camera& camera, bool clearColor) {
     groupVisible();
 
     CameraPass pass;
-    pass.viewProjection = camera.projection() * camera.view();
-    pass.cameraPosition = camera.transform().position();
+    pass.viewProjection = camera.projection() * camera.drawnView();
+    pass.cameraPosition = camera.drawnPosition();
     pass.clearColor = clearColor;
     for (const Light* l : s.lights) {
         if (!drawsNow(*l)) continue;

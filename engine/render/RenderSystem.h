@@ -13,13 +13,19 @@
 // stats) draw last, in screenOrder (equal orders in the order they were added); they are asked
 // to draw headless too, so what they build stays the same with or without a device.
 //
+// Drawn poses: renderers are drawn and culled, and cameras draw and cull from, where the
+// runtime's DrawnPoses put them this frame (between the last two physics steps for what the
+// physics moves and for what rides it; at the transform for everything else).
+//
 // Renderers, cameras and lights register themselves as they are enabled; the system also picks
 // up those already enabled in the runtime's scenes when it is made.
 
 #include <memory>
 #include <vector>
 
+#include "engine/math/Mat4.h"
 #include "engine/render/Batch2D.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/RenderStats.h"
 #include "engine/scene/FrameSystem.h"
 
@@ -60,6 +66,10 @@ public:
     /// Culls the renderers for one camera and groups what it sees: the list render() hands the
     /// device for that camera. Valid until the next call or render pass; changes no visibility.
     const DrawList& buildDrawList(const Camera& camera);
+    /// The local-to-world matrix a mesh or sprite renderer is drawn with this frame.
+    Mat4 drawnWorldMatrix(const Renderer& renderer) const;
+    /// The world bounds a renderer is culled by this frame (its bounds moved to the drawn pose).
+    Bounds drawnBounds(const Renderer& renderer) const;
 
 private:
     struct State;

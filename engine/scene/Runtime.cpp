@@ -352,6 +352,7 @@ void Runtime::frame(float realDelta) {
     routines_.resumeFrameWaits();
     runPass<&Component::afterUpdate>("afterUpdate");
     for (FrameSystem* s : systems_) s->animate(time_.deltaTime());
+    drawnPoses_.prepare(physicsStepFraction());
     for (FrameSystem* s : systems_) s->render();
 
     endOfFrame();
@@ -383,6 +384,12 @@ void Runtime::endOfFrame() {
     std::vector<Pending> loads;
     loads.swap(pendingLoads_);
     for (const Pending& p : loads) finishLoad(p);
+}
+
+float Runtime::physicsStepFraction() const {
+    const double step = time_.fixedDeltaTime();
+    if (!(step > 0.0)) return 0.0f;
+    return static_cast<float>(std::clamp(physicsTime_ / step, 0.0, 1.0));
 }
 
 void Runtime::removeSystem(FrameSystem& system) { std::erase(systems_, &system); }

@@ -11,7 +11,7 @@
 //  5. Routines waiting for a frame or for seconds.
 //  6. afterUpdate().
 //  7. The animation pass.
-//  8. Visibility and drawing.
+//  8. The frame's drawn poses (DrawnPoses::prepare), then visibility and drawing.
 //  9. End of frame: deferred destruction, then a finished scene load replaces the loaded scenes
 //     and raises sceneLoaded.
 // Components that come to life during a pass join the lists from the next pass.
@@ -25,6 +25,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/scene/CloneMap.h"
+#include "engine/scene/DrawnPoses.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FrameSystem.h"
@@ -50,6 +51,11 @@ public:
     Time& time() { return time_; }
     RoutineScheduler& routines() { return routines_; }
     const ProjectSettings& settings() const { return settings_; }
+    /// Where physics-driven objects are drawn between physics steps (on unless switched off).
+    DrawnPoses& drawnPoses() { return drawnPoses_; }
+    const DrawnPoses& drawnPoses() const { return drawnPoses_; }
+    /// The scaled time built up and not yet stepped, as a fraction of the fixed step (0..1).
+    float physicsStepFraction() const;
 
     // Scenes.
     void setSceneSource(SceneSource* source) { source_ = source; }
@@ -132,6 +138,7 @@ private:
     ProjectSettings settings_;                    ///< from content/project.json
     Time time_;                                   ///< this engine's clocks
     RoutineScheduler routines_{time_};            ///< suspended routines
+    DrawnPoses drawnPoses_;                       ///< drawn poses between physics steps
     SceneSource* source_ = nullptr;               ///< builds scenes for loads
     std::unique_ptr<Scene> kept_;                 ///< objects kept across loads
     std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the last one active

@@ -15,6 +15,7 @@ SceneObject::~SceneObject() {
     // Children first, then components, so that nothing outlives what it hangs on.
     children_.clear();
     components_.clear();
+    if (Runtime* rt = Runtime::currentOrNull()) rt->drawnPoses().forget(*this);
 }
 
 void SceneObject::setTag(std::string_view tag) {

@@ -1,16 +1,14 @@
 // The player walking the first level in slow motion: the view glides on every frame instead of
 // jumping on the physics steps, and drawing between steps changes nothing the game simulates
-// (two runs forked from one process, the switch on in one and off in the other).
+// (two runs in turn, the switch off in one and on in the other, end in the same state hash).
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,8 +34,6 @@ struct BodyState {
     engine::Quat rotation;  ///< world
     engine::Vec3 velocity;  ///< world, metres / s (zero for the player)
 };
-
-
 
 /// The first level with a crate on the path two and a half metres ahead, so the walk pushes a
 /// body as well as moving the player.
@@ -104,48 +100,24 @@ protected:
         return simulatedState();
     }
 
-    /// The walk in a child process forked from this one, so that both runs start from the same
-    /// memory (the physics bookkeeping may still order things by address) and differ only in
-    /// the switch. Empty when the child's run went wrong.
-    std::vector<BodyState> walkInChild(bool interpolation) {
-        int fds[2];
-        if (pipe(fds) != 0) return {};
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            startLevelDrawing(interpolation);
-            bool pushed = false;
-            const std::vector<BodyState> state = player() ? walkAndStop(pushed) : std::vector<BodyState>{};
-            if (!pushed) _exit(1);
-            for (const BodyState& b : state) {
-                const std::uint32_t n = static_cast<std::uint32_t>(b.path.size());
-                const float pose[10] = {b.position.x, b.position.y, b.position.z, b.rotation.x, b.rotation.y,
-                                        b.rotation.z, b.rotation.w, b.velocity.x, b.velocity.y, b.velocity.z};
-                if (write(fds[1], &n, sizeof n) != sizeof n || write(fds[1], b.path.data(), n) != static_cast<ssize_t>(n) ||
-                    write(fds[1], pose, sizeof pose) != sizeof pose) {
-                    _exit(2);
-                }
-            }
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        std::vector<BodyState> out;
-        std::uint32_t n = 0;
-        while (read(fds[0], &n, sizeof n) == sizeof n) {
-            BodyState b;
-            b.path.resize(n);
-            float pose[10];
-            if (read(fds[0], b.path.data(), n) != static_cast<ssize_t>(n) || read(fds[0], pose, sizeof pose) != sizeof pose) break;
-            b.position = {pose[0], pose[1], pose[2]};
-            b.rotation = {pose[3], pose[4], pose[5], pose[6]};
-            b.velocity = {pose[7], pose[8], pose[9]};
-            out.push_back(std::move(b));
-        }
-        close(fds[0]);
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-        return out;
+    /// What one walk from a fresh start leaves the simulation holding.
+    struct Run {
+        std::vector<BodyState> bodies;  ///< every body and the player
+        std::string stateHash;          ///< the run report's hash of the same
+        bool pushed = false;            ///< the walk pushed the crate in the way
+    };
+
+    /// The walk from a fresh data folder with drawing between steps on or off.
+    Run walk(bool interpolation) {
+        session.reset();
+        std::filesystem::remove_all(dataDir);
+        dataDir = tarvex_test::freshFolder("data");
+        Run run;
+        startLevelDrawing(interpolation);
+        if (!player()) return run;
+        run.bodies = walkAndStop(run.pushed);
+        run.stateHash = session->stateHash();
+        return run;
     }
 };
 
@@ -181,17 +153,20 @@ TEST_F(PlayerDrawnPoseTest, WalkingAtHalfSpeedTheViewMovesOnEveryFrameWithoutJum
 }
 
 TEST_F(PlayerDrawnPoseTest, TheSimulationIsBitForBitTheSameWithDrawingBetweenStepsOff) {
-    const std::vector<BodyState> off = walkInChild(false);
-    const std::vector<BodyState> on = walkInChild(true);
-    ASSERT_FALSE(off.empty()) << "the run with drawing between steps off did not finish";
-    ASSERT_FALSE(on.empty()) << "the run with drawing between steps on did not finish";
-    ASSERT_EQ(on.size(), off.size());
-    for (std::size_t i = 0; i < on.size(); ++i) {
-        SCOPED_TRACE(on[i].path);
-        EXPECT_EQ(on[i].path, off[i].path);
-        EXPECT_TRUE(sameBits(on[i].position, off[i].position));
-        EXPECT_TRUE(sameBits(on[i].rotation, off[i].rotation));
-        EXPECT_TRUE(sameBits(on[i].velocity, off[i].velocity));
+    const Run off = walk(false);
+    const Run on = walk(true);
+    ASSERT_TRUE(off.pushed) << "the walk with drawing between steps off did not push the crate";
+    ASSERT_TRUE(on.pushed) << "the walk with drawing between steps on did not push the crate";
+    EXPECT_EQ(on.stateHash, off.stateHash);
+    ASSERT_EQ(on.bodies.size(), off.bodies.size());
+    for (std::size_t i = 0; i < on.bodies.size(); ++i) {
+        const BodyState& a = on.bodies[i];
+        const BodyState& b = off.bodies[i];
+        SCOPED_TRACE(a.path);
+        EXPECT_EQ(a.path, b.path);
+        EXPECT_TRUE(sameBits(a.position, b.position));
+        EXPECT_TRUE(sameBits(a.rotation, b.rotation));
+        EXPECT_TRUE(sameBits(a.velocity, b.velocity));
     }
 }
 

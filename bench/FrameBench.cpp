@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/SizedTurns.h"
 #include "bench/ThreadClock.h"
 #include "engine/scene/Runtime.h"
 
@@ -103,38 +104,21 @@ struct CounterScene {
 
 constexpr int kFramesPerTurn = 200;  ///< frames of one scene before the other's turn
 
-/// `range(0)` objects with one counter each. Only one runtime may exist at a time, so with more
-/// than 1,000 the scene of 1,000 takes turns with it: each iteration builds one scene, runs its
-/// frames, tears it down, then the other (which goes first alternates). The iteration's time is
-/// the sized scene's frames, in CPU time of the thread (bench/ThreadClock.h). Counters:
+/// `range(0)` objects with one counter each; with more than 1,000 the scene of 1,000 takes turns
+/// with it (bench/SizedTurns.h). The iteration's time is the sized scene's frames, in CPU time
+/// of the thread (bench/ThreadClock.h). Counters:
 /// `frame_us`, `per_component_ns`, and `growth` = a frame of the scene ÷ a frame of the 1,000.
 void BM_FrameOneComponentPerObject(benchmark::State& state) {
     const int components = static_cast<int>(state.range(0));
-    double sized = 0.0, base = 0.0;
-    bool baseFirst = false;
-    for (auto _ : state) {
-        std::string problem;
-        double iteration = 0.0;
-        auto turn = [&](int count, double& total) {
-            CounterScene scene(count);
-            const double seconds = scene.timeFrames(kFramesPerTurn, problem);
-            total += seconds;
-            return seconds;
-        };
-        if (components != kComponents && baseFirst) turn(kComponents, base);
-        iteration = turn(components, sized);
-        if (components != kComponents && !baseFirst) turn(kComponents, base);
-        baseFirst = !baseFirst;
-        if (!problem.empty()) {
-            state.SkipWithError(problem.c_str());
-            return;
-        }
-        state.SetIterationTime(iteration);
-    }
+    const bench::SizedTurnTotals t = bench::timeInTurns(state, components, kComponents, [](int count, std::string& problem) {
+        CounterScene scene(count);
+        return scene.timeFrames(kFramesPerTurn, problem);
+    });
+    if (state.error_occurred()) return;
     const double frames = static_cast<double>(state.iterations()) * kFramesPerTurn;
-    state.counters["frame_us"] = sized / frames * 1e6;
-    state.counters["per_component_ns"] = sized / frames / components * 1e9;
-    if (components != kComponents) state.counters["growth"] = sized / base;
+    state.counters["frame_us"] = t.sized / frames * 1e6;
+    state.counters["per_component_ns"] = t.sized / frames / components * 1e9;
+    if (components != kComponents) state.counters["growth"] = t.sized / t.base;
 }
 BENCHMARK(BM_FrameOneComponentPerObject)
     ->ArgName("components")

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/SizedTurns.h"
 #include "bench/ThreadClock.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
@@ -84,39 +85,21 @@ constexpr int kPassesPerTurn = 200;  ///< render passes of one scene before the 
 
 /// Headless render pass over `range(0)` renderers: culling against one camera and the
 /// visibility bookkeeping (no changes in the steady state, so no hooks), half of the renderers
-/// in view. Only one runtime may exist at a time, so with more than 1,000 the scene of 1,000
-/// takes turns with it: each iteration builds one scene, runs its passes, tears it down, then the
-/// other (which goes first alternates); the iteration's time is the sized scene's passes, in CPU
-/// time of the thread. Counters: `pass_us`, `per_renderer_ns`, and `growth` = a pass of the scene
+/// in view; with more than 1,000 the scene of 1,000 takes turns with it (bench/SizedTurns.h).
+/// The iteration's time is the sized scene's passes, in CPU time of the thread. Counters: `pass_us`, `per_renderer_ns`, and `growth` = a pass of the scene
 /// ÷ a pass of the 1,000.
 void BM_Visibility(benchmark::State& state) {
     engine::Screen::setSize(1280, 720);
     const int renderers = static_cast<int>(state.range(0));
-    double sized = 0.0, base = 0.0;
-    bool baseFirst = false;
-    for (auto _ : state) {
-        std::string problem;
-        double iteration = 0.0;
-        auto turn = [&](int count, double& total) {
-            VisibilityScene scene(count);
-            const double seconds = scene.timePasses(kPassesPerTurn, problem);
-            total += seconds;
-            return seconds;
-        };
-        if (renderers != kRenderers && baseFirst) turn(kRenderers, base);
-        iteration = turn(renderers, sized);
-        if (renderers != kRenderers && !baseFirst) turn(kRenderers, base);
-        baseFirst = !baseFirst;
-        if (!problem.empty()) {
-            state.SkipWithError(problem.c_str());
-            return;
-        }
-        state.SetIterationTime(iteration);
-    }
+    const bench::SizedTurnTotals t = bench::timeInTurns(state, renderers, kRenderers, [](int count, std::string& problem) {
+        VisibilityScene scene(count);
+        return scene.timePasses(kPassesPerTurn, problem);
+    });
+    if (state.error_occurred()) return;
     const double passes = static_cast<double>(state.iterations()) * kPassesPerTurn;
-    state.counters["pass_us"] = sized / passes * 1e6;
-    state.counters["per_renderer_ns"] = sized / passes / renderers * 1e9;
-    if (renderers != kRenderers) state.counters["growth"] = sized / base;
+    state.counters["pass_us"] = t.sized / passes * 1e6;
+    state.counters["per_renderer_ns"] = t.sized / passes / renderers * 1e9;
+    if (renderers != kRenderers) state.counters["growth"] = t.sized / t.base;
 }
 BENCHMARK(BM_Visibility)
     ->ArgName("renderers")

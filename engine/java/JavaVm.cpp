@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <mutex>
 
 #include "engine/core/Log.h"
@@ -32,8 +33,23 @@ std::string& runningClassPath() {
 JavaVm* JavaVm::open(const std::vector<std::string>& libraries, const std::string& classPath,
                      std::string& failure) {
     std::lock_guard lock(vmMutex());
-    void* library = nullptr;
     std::string tried;
+    if (JavaVm* vm = runningVm()) {
+        // Only a check that a libjvm is there: loading a second one beside the running JVM's
+        // could clash with it.
+        for (const std::string& path : libraries) {
+            if (std::filesystem::is_regular_file(path)) {
+                if (classPath != runningClassPath())
+                    log::warning("Java bridge: the JVM is already running with class path '" +
+                                 runningClassPath() + "'; class path '" + classPath + "' is not used");
+                return vm;
+            }
+            tried += (tried.empty() ? "" : ", ") + path;
+        }
+        failure = "no libjvm.so found (tried " + (tried.empty() ? "nothing" : tried) + ")";
+        return nullptr;
+    }
+    void* library = nullptr;
     for (const std::string& path : libraries) {
         // Kept loaded for the process: the JVM never unloads.
         library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
@@ -43,12 +59,6 @@ JavaVm* JavaVm::open(const std::vector<std::string>& libraries, const std::strin
     if (!library) {
         failure = "no libjvm.so could be loaded (tried " + (tried.empty() ? "nothing" : tried) + ")";
         return nullptr;
-    }
-    if (JavaVm* vm = runningVm()) {
-        if (classPath != runningClassPath())
-            log::warning("Java bridge: the JVM is already running with class path '" +
-                         runningClassPath() + "'; class path '" + classPath + "' is not used");
-        return vm;
     }
     auto create = reinterpret_cast<CreateJavaVm>(dlsym(library, "JNI_CreateJavaVM"));
     if (!create) {

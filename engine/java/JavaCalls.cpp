@@ -7,6 +7,14 @@ namespace engine {
 
 namespace {
 
+/// The items of a Java array, through JNI's `read`.
+template <class JniItem, class Array>
+std::vector<JniItem> arrayItems(JNIEnv* env, Array array, void (JNIEnv::*read)(Array, jsize, jsize, JniItem*)) {
+    std::vector<JniItem> items(static_cast<std::size_t>(env->GetArrayLength(array)));
+    (env->*read)(array, 0, static_cast<jsize>(items.size()), items.data());
+    return items;
+}
+
 /// The JNI steps every instance call shares: the frame, the method and the arguments. `call`
 /// makes the JNI call itself; `absent` is the answer without a Java side.
 template <class Result, class Call>
@@ -63,8 +71,7 @@ std::optional<std::vector<std::int32_t>> JavaBridge::callIntArray(const JavaObje
         [](JNIEnv* env, jobject target, const java::PreparedCall& call) -> Answer {
             auto array = static_cast<jintArray>(env->CallObjectMethodA(target, call.method, call.values.data()));
             if (env->ExceptionCheck() || !array) return std::nullopt;
-            std::vector<jint> items(static_cast<std::size_t>(env->GetArrayLength(array)));
-            env->GetIntArrayRegion(array, 0, static_cast<jsize>(items.size()), items.data());
+            const std::vector<jint> items = arrayItems<jint>(env, array, &JNIEnv::GetIntArrayRegion);
             return std::vector<std::int32_t>(items.begin(), items.end());
         });
 }
@@ -77,8 +84,7 @@ std::optional<std::vector<bool>> JavaBridge::callBooleanArray(const JavaObject& 
         [](JNIEnv* env, jobject target, const java::PreparedCall& call) -> Answer {
             auto array = static_cast<jbooleanArray>(env->CallObjectMethodA(target, call.method, call.values.data()));
             if (env->ExceptionCheck() || !array) return std::nullopt;
-            std::vector<jboolean> items(static_cast<std::size_t>(env->GetArrayLength(array)));
-            env->GetBooleanArrayRegion(array, 0, static_cast<jsize>(items.size()), items.data());
+            const std::vector<jboolean> items = arrayItems<jboolean>(env, array, &JNIEnv::GetBooleanArrayRegion);
             std::vector<bool> answer;
             for (jboolean item : items) answer.push_back(item == JNI_TRUE);
             return answer;

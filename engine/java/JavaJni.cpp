@@ -48,6 +48,17 @@ std::vector<std::string> declarations(JNIEnv* env, const JavaArgument& argument)
     return std::visit(Visitor{env}, argument);
 }
 
+/// A Java array (made in the current frame) holding `items`, through JNI's `make` and `fill`.
+template <class JniItem, class Item, class Array>
+Array newArray(JNIEnv* env, const std::vector<Item>& items, Array (JNIEnv::*make)(jsize),
+               void (JNIEnv::*fill)(Array, jsize, jsize, const JniItem*), const std::string& what) {
+    Array array = (env->*make)(static_cast<jsize>(items.size()));
+    throwIfPending(env, what);
+    const std::vector<JniItem> converted(items.begin(), items.end());
+    (env->*fill)(array, 0, static_cast<jsize>(converted.size()), converted.data());
+    return array;
+}
+
 jvalue valueOf(JNIEnv* env, const JavaArgument& argument, const std::string& what) {
     jvalue value{};
     if (auto* v = std::get_if<std::int64_t>(&argument)) {
@@ -57,17 +68,9 @@ jvalue valueOf(JNIEnv* env, const JavaArgument& argument, const std::string& wha
     } else if (auto* v = std::get_if<bool>(&argument)) {
         value.z = *v ? JNI_TRUE : JNI_FALSE;
     } else if (auto* v = std::get_if<std::vector<std::int64_t>>(&argument)) {
-        jlongArray array = env->NewLongArray(static_cast<jsize>(v->size()));
-        throwIfPending(env, what);
-        std::vector<jlong> items(v->begin(), v->end());
-        env->SetLongArrayRegion(array, 0, static_cast<jsize>(items.size()), items.data());
-        value.l = array;
+        value.l = newArray<jlong>(env, *v, &JNIEnv::NewLongArray, &JNIEnv::SetLongArrayRegion, what);
     } else if (auto* v = std::get_if<std::vector<std::int32_t>>(&argument)) {
-        jintArray array = env->NewIntArray(static_cast<jsize>(v->size()));
-        throwIfPending(env, what);
-        std::vector<jint> items(v->begin(), v->end());
-        env->SetIntArrayRegion(array, 0, static_cast<jsize>(items.size()), items.data());
-        value.l = array;
+        value.l = newArray<jint>(env, *v, &JNIEnv::NewIntArray, &JNIEnv::SetIntArrayRegion, what);
     } else if (auto* v = std::get_if<const JavaObject*>(&argument)) {
         value.l = *v ? static_cast<jobject>((*v)->reference()) : nullptr;
     }

@@ -10,6 +10,7 @@ TARVEX_PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl1 libstb-dev fonts-dejavu-core
   libbullet-dev
   openjdk-17-jdk-headless
+  libtinygltf-dev
 )
 
 missing_packages() {

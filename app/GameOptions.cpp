@@ -23,7 +23,8 @@ std::string gameUsage() {
     return "usage: tarvex [--headless] [--width W] [--height H] [--fullscreen] [--screenshot FILE.png]\n"
            "              [--mute] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
            "              [--input FILE] [--report FILE] [--seed N] [--scene NAME]\n"
-           "              [--log-level debug|info|warning|error] [--no-interpolation]\n";
+           "              [--log-level debug|info|warning|error] [--no-interpolation]\n"
+           "              [--vibration on|off] [--no-vibration] [--java-classpath PATH]\n";
 }
 
 bool checkReportTarget(const std::filesystem::path& file, std::string& error) {
@@ -129,6 +130,20 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             const std::string* v = value();
             if (!v) return std::nullopt;
             o.logLevel = *v;
+        } else if (a == "--no-vibration") {
+            o.vibration = false;
+        } else if (a == "--vibration") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            if (*v != "on" && *v != "off") {
+                error = "--vibration needs on or off, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.vibration = *v == "on";
+        } else if (a == "--java-classpath") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.javaClassPath = *v;
         } else if (a == "--scene") {
             const std::string* v = value();
             if (!v) return std::nullopt;

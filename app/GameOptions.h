@@ -26,6 +26,8 @@ struct GameOptions {
     std::uint64_t seed = 1;               ///< random seed
     std::string logLevel = "info";        ///< lowest printed severity
     std::string scene;                    ///< start here instead of the entry scene
+    bool vibration = true;                ///< the game's vibrations (off: --no-vibration)
+    std::string javaClassPath;            ///< Java classes for the bridge; empty: no Java side
 };
 
 /// Parses the arguments; nothing, with the reason in `error`, on a bad command line.

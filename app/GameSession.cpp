@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/StateHash.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/platform/HostDevice.h"
 #include "engine/render/Sprite.h"
 #include "engine/services/NdjsonFileSink.h"
 #include "engine/ui/Button.h"
@@ -17,6 +18,7 @@
 #include "src/GameTypes.h"
 #include "src/character/Character.h"
 #include "src/game/PlayerStatistics.h"
+#include "src/haptics/Vibrator.h"
 #include "src/level/LevelController.h"
 #include "src/game/GameManager.h"
 #include "src/level/LevelBuilder.h"
@@ -121,6 +123,14 @@ GameSession::GameSession(const Config& config) {
     analytics_ = std::make_unique<engine::AnalyticsClient>(std::make_unique<engine::NdjsonFileSink>(config.dataDir / kAnalyticsFile));
     engine::AnalyticsClient::setInstance(analytics_.get());
     Orbin::PlayerStats::PlayerStatistics::Reload();
+    engine::DeviceInfo::setCurrent(engine::describeHostDevice());
+    Orbin::Vibrator::Vibrator::canVibrate = config.vibration;
+    if (!config.javaClassPath.empty()) {
+        engine::JavaBridgeOptions java;
+        java.classPath = config.javaClassPath;
+        java_ = std::make_unique<engine::JavaBridge>(java);
+        engine::JavaBridge::setCurrent(java_.get());
+    }
 
     content_ = std::make_unique<engine::ContentLibrary>(config.contentDir);
     engine::AudioSystem::setContentRoot(content_->root());
@@ -148,6 +158,8 @@ GameSession::~GameSession() {
     audio_.reset();
     engine::AnalyticsClient::setInstance(nullptr);
     engine::KeyValueStore::setCurrent(nullptr);
+    java_.reset();
+    Orbin::Vibrator::Vibrator::canVibrate = true;
 }
 
 bool GameSession::openWindow(const engine::SdlBackend::Options& options) {

@@ -21,6 +21,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/java/JavaBridge.h"
 
 namespace tarvex_app {
 
@@ -30,6 +31,10 @@ public:
         std::filesystem::path contentDir;  ///< content/
         std::filesystem::path dataDir;     ///< saved progress and analytics
         std::uint64_t seed = 1;            ///< random seed
+        bool vibration = true;             ///< the game's vibrations; off sets Vibrator::canVibrate false
+        /// Where the app's Java classes are; when set, the session starts the Java bridge (an
+        /// embedded JVM, if one is installed) and makes it current. Empty: no Java side.
+        std::string javaClassPath;
     };
 
     /// Throws std::runtime_error when the project settings cannot be read.
@@ -76,6 +81,7 @@ private:
     std::unique_ptr<engine::KeyValueStore> store_;         ///< saved progress
     std::unique_ptr<engine::AnalyticsClient> analytics_;   ///< level events
     std::unique_ptr<engine::ContentLibrary> content_;      ///< content/
+    std::unique_ptr<engine::JavaBridge> java_;             ///< the Java side; null without a class path
     std::unique_ptr<engine::AudioSystem> audio_;           ///< the mixer, null when silent
     std::unique_ptr<engine::Runtime> runtime_;             ///< the engine
     std::unique_ptr<engine::HeadlessBackend> backend_;     ///< frames and scripted input

@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     }
 
     try {
-        tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
+        tarvex_app::GameSession session(
+            {options->contentDir, options->dataDir, options->seed, options->vibration, options->javaClassPath});
         session.runtime().drawnPoses().setEnabled(options->interpolation);
         bool windowed = false;
         if (!options->headless) {

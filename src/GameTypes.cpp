@@ -16,6 +16,9 @@
 #include "src/character/TimeControllerData.h"
 #include "src/game/EnterPoint.h"
 #include "src/game/GameManager.h"
+#include "src/haptics/GameVibrations.h"
+#include "src/haptics/Vibrator.h"
+#include "src/haptics/VibratorController.h"
 #include "src/input/BackgroundController.h"
 #include "src/input/InputManager.h"
 #include "src/input/JoystickBaseController.h"
@@ -90,6 +93,9 @@ void registerGameTypes() {
     r.addComponent<Tarvex::Runtime::InterfaceSystem::HealthCounter>("HealthCounter");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::BloodScreenController>("BloodScreenController");
     r.addComponent<Orbin::Analytics::LvlEvents>("LvlEvents");
+    r.addComponent<Orbin::Vibrator::Vibrator>("Vibrator");
+    r.addComponent<Orbin::Vibrator::VibratorController>("VibratorController");
+    r.addComponent<Orbin::Vibrator::GameVibrations>("GameVibrations");
 
     r.addComponent<Orbin::InputSystem::InputManager>("InputManager");
     r.addComponent<Orbin::InputSystem::PointerEventTrigger>("PointerEventTrigger");

@@ -36,7 +36,16 @@ void JavaBridge::Impl::noJavaSide(std::string_view what) const {
     log::debug("Java bridge: no Java side for " + std::string(what) + "; nothing called");
 }
 
+namespace {
+JavaBridge* currentBridge = nullptr;  ///< the app's bridge, or null
+}  // namespace
+
+JavaBridge* JavaBridge::current() { return currentBridge; }
+void JavaBridge::setCurrent(JavaBridge* bridge) { currentBridge = bridge; }
+
 JavaBridge::JavaBridge(const JavaBridgeOptions& options) : impl_(std::make_unique<Impl>()) {
+    impl_->playerClass = options.playerClass;
+    impl_->activityClass = options.activityClass;
     std::string failure;
     impl_->vm = java::JavaVm::open(libjvmCandidates(options.javaHome), options.classPath, failure);
     if (!impl_->vm)
@@ -44,7 +53,9 @@ JavaBridge::JavaBridge(const JavaBridgeOptions& options) : impl_(std::make_uniqu
                   "); Java calls do nothing and answer false or absent");
 }
 
-JavaBridge::~JavaBridge() = default;
+JavaBridge::~JavaBridge() {
+    if (currentBridge == this) currentBridge = nullptr;
+}
 
 bool JavaBridge::present() const { return impl_->vm != nullptr; }
 
@@ -65,6 +76,10 @@ JavaObject JavaBridge::staticObjectField(std::string_view className, std::string
     java::throwIfPending(env, what);
     if (!value) return {};
     return JavaObject::adopt(env->NewGlobalRef(value), java::classNameOf(env, value));
+}
+
+JavaObject JavaBridge::currentActivity() {
+    return staticObjectField(impl_->playerClass, "currentActivity", impl_->activityClass);
 }
 
 JavaObject JavaBridge::construct(std::string_view className, const JavaArguments& arguments) {

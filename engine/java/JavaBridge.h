@@ -31,6 +31,11 @@ struct JavaBridgeOptions {
     std::string javaHome;
     /// The JVM's class path (folders or jars, ':' between), where the game's classes are.
     std::string classPath;
+    /// The app's player (activity) class, whose static field `currentActivity` holds the
+    /// running activity (see currentActivity()).
+    std::string playerClass = "com.tarvex.engine.TarvexActivity";
+    /// The class that field is declared as.
+    std::string activityClass = "android.app.Activity";
 };
 
 class JavaBridge {
@@ -42,6 +47,16 @@ public:
 
     /// True when a JVM runs behind this bridge.
     bool present() const;
+
+    /// The bridge the game's Java calls go through; null when the app made none (then no Java
+    /// side exists). The app sets it; the bridge must outlive its time as current.
+    static JavaBridge* current();
+    static void setCurrent(JavaBridge* bridge);
+
+    /// The running activity: the static field `currentActivity` of the options' player class;
+    /// empty when it holds null (or without a Java side). Throws JavaError when the class or the
+    /// field is missing.
+    JavaObject currentActivity();
 
     /// The object in static field `field` (declared of class `fieldClass`, e.g.
     /// "android.app.Activity") of class `className`; empty when the field holds null.

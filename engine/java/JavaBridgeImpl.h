@@ -14,6 +14,8 @@ namespace engine {
 
 struct JavaBridge::Impl {
     java::JavaVm* vm = nullptr;  ///< the process's JVM, or null when no Java side exists
+    std::string playerClass;     ///< holds the static field currentActivity
+    std::string activityClass;   ///< that field's declared class
 
     /// The environment for a call, or a JavaError when the thread cannot be attached.
     JNIEnv* env() const;

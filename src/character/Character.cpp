@@ -4,6 +4,7 @@
 #include "src/character/FirstPersonController.h"
 #include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
+#include "src/haptics/GameVibrations.h"
 #include "src/shared/IGameFlow.h"
 #include "src/shared/IPlayerLevel.h"
 #include "src/shared/Require.h"
@@ -47,6 +48,7 @@ void Character::started() {
 void Character::ReceiveDamage(float damage) {
     if (!IsAlive()) return;
     health_ -= damage;
+    Orbin::Vibrator::GameVibrations::Play(Orbin::Vibrator::VibrationCue::HitTaken);
     if (onHealthChange.hasSubscribers()) onHealthChange.raise(*this, health_);
     if (health_ <= 0.0f) {
         isAlive_ = false;

@@ -124,13 +124,6 @@ GameSession::GameSession(const Config& config) {
     engine::AnalyticsClient::setInstance(analytics_.get());
     Orbin::PlayerStats::PlayerStatistics::Reload();
     engine::DeviceInfo::setCurrent(engine::describeHostDevice());
-    Orbin::Vibrator::Vibrator::canVibrate = config.vibration;
-    if (!config.javaClassPath.empty()) {
-        engine::JavaBridgeOptions java;
-        java.classPath = config.javaClassPath;
-        java_ = std::make_unique<engine::JavaBridge>(java);
-        engine::JavaBridge::setCurrent(java_.get());
-    }
 
     content_ = std::make_unique<engine::ContentLibrary>(config.contentDir);
     engine::AudioSystem::setContentRoot(content_->root());
@@ -179,6 +172,15 @@ bool GameSession::openWindow(const engine::SdlBackend::Options& options) {
 void GameSession::openAudio(bool muted) {
     if (!audio_) audio_ = std::make_unique<engine::AudioSystem>();
     audio_->setMuted(muted);
+}
+
+void GameSession::setVibration(bool on) { Orbin::Vibrator::Vibrator::canVibrate = on; }
+
+void GameSession::openJava(const std::string& classPath) {
+    engine::JavaBridgeOptions java;
+    java.classPath = classPath;
+    java_ = std::make_unique<engine::JavaBridge>(java);
+    engine::JavaBridge::setCurrent(java_.get());
 }
 
 bool GameSession::start(std::string_view scene) {

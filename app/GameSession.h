@@ -31,10 +31,6 @@ public:
         std::filesystem::path contentDir;  ///< content/
         std::filesystem::path dataDir;     ///< saved progress and analytics
         std::uint64_t seed = 1;            ///< random seed
-        bool vibration = true;             ///< the game's vibrations; off sets Vibrator::canVibrate false
-        /// Where the app's Java classes are; when set, the session starts the Java bridge (an
-        /// embedded JVM, if one is installed) and makes it current. Empty: no Java side.
-        std::string javaClassPath;
     };
 
     /// Throws std::runtime_error when the project settings cannot be read.
@@ -51,6 +47,12 @@ public:
     bool openWindow(const engine::SdlBackend::Options& options);
     /// Opens the sound mixer; muted, sounds still play, silently.
     void openAudio(bool muted);
+    /// Turns the game's vibrations on (the default) or off (Vibrator::canVibrate) for this run.
+    void setVibration(bool on);
+    /// Starts the Java side on the app's classes in `classPath` (an embedded JVM, when one is
+    /// installed) and makes its bridge current, before start(). Without it no Java side exists
+    /// and the vibrator is the stand-in.
+    void openJava(const std::string& classPath);
 
     engine::Runtime& runtime() { return *runtime_; }
     engine::HeadlessBackend& backend() { return *backend_; }

@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
     }
 
     try {
-        tarvex_app::GameSession session(
-            {options->contentDir, options->dataDir, options->seed, options->vibration, options->javaClassPath});
+        tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
+        session.setVibration(options->vibration);
+        if (!options->javaClassPath.empty()) session.openJava(options->javaClassPath);
         session.runtime().drawnPoses().setEnabled(options->interpolation);
         bool windowed = false;
         if (!options->headless) {

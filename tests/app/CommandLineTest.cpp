@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"--input", "{dir}/script.ndjson"}, "{dir}/script.ndjson:3: \"t\" goes back in time (0.25 s after 0.5 s)"},
         StartError{"reportIsAFolder", "", {"--report", "{dir}"}, "tarvex: --report {dir}: is a directory, not a file"},
         StartError{"reportFolderMissing", "", {"--report", "{dir}/no/such/report.json"},
-                   "tarvex: --report {dir}/no/such/report.json: cannot be written (No such file or directory)"}),
+                   "tarvex: --report {dir}/no/such/report.json: cannot be written (No such file or directory)"},
+        StartError{"vibrationNeitherOnNorOff", "", {"--vibration", "maybe"}, "tarvex: --vibration needs on or off, not \"maybe\""}),
     [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
 
 TEST(CommandLine, AHeadlessRunEndsWithOneClosingLine) {

@@ -35,7 +35,7 @@ Quat blendRotation(const Quat& a, const Quat& b, float t) {
     }
     float wa = 1.0f - t;
     float wb = t;
-    if (d < 0.9995f) {
+    if (d < 0.995f) {
         const float theta = std::acos(d);
         const float s = 1.0f / std::sin(theta);
         wa = std::sin(wa * theta) * s;

@@ -72,8 +72,9 @@ public:
     float clipTime(float stateTime, bool loop) const;
 };
 
-/// a blended toward b by t (0..1) the shortest way round, unit length: a spherical blend,
-/// normalised linear where the two are within about 2.5 degrees.
+/// a blended toward b by t (0..1) the shortest way round, unit length: a spherical blend, or a
+/// normalised linear one where the two differ by under about 11 degrees (there it strays from
+/// the spherical blend by less than 0.01 degrees, and keys of a clip are that close).
 Quat blendRotation(const Quat& a, const Quat& b, float t);
 
 template <>

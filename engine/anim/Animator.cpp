@@ -367,6 +367,12 @@ void Animator::solveArm(int layer) {
     goal.hint = goal_.hint;
     goal.hintWeight = goal_.hintWeight;
     goal.fallbackBend = transform().rotation() * bendDirection;
+    const bool finiteGoal = std::isfinite(goal.position.x + goal.position.y + goal.position.z) &&
+                            std::isfinite(goal.rotation.x + goal.rotation.y + goal.rotation.z + goal.rotation.w);
+    if (!finiteGoal && !reportedGoal_) {
+        reportedGoal_ = true;
+        log::error(displayName() + ": the right hand's IK goal is not a finite number; it is left out while it is not");
+    }
     const TwoBoneResult r = solveTwoBone(chain, goal);
     upper.setRotation(r.upperRotation);
     lower.setRotation(r.lowerRotation);

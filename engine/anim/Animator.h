@@ -170,6 +170,7 @@ private:
     mutable std::vector<int> reportedStates_;    ///< unknown state ids already logged
     mutable std::vector<int> reportedParameters_;///< unknown parameter ids already logged
     bool reportedArm_ = false;                   ///< a missing chain bone was logged
+    bool reportedGoal_ = false;                  ///< a goal that is not finite was logged
     bool reportedNoSystem_ = false;              ///< the missing animation system was logged
 };
 

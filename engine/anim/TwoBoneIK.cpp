@@ -11,6 +11,9 @@ namespace {
 
 constexpr float kShortest = 1e-4f;  ///< metres: bones and distances below this count as none
 
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+
 /// The part of v across the unit direction `axis`, unit length, or zero when v lies along it.
 Vec3 across(const Vec3& v, const Vec3& axis) {
     const Vec3 p = v - axis * dot(v, axis);
@@ -22,8 +25,11 @@ Vec3 across(const Vec3& v, const Vec3& axis) {
 
 TwoBoneResult solveTwoBone(const TwoBoneChain& chain, const TwoBoneGoal& goal) {
     const TwoBoneResult unchanged{chain.upperRotation, chain.lowerRotation, chain.endRotation};
-    const float posWeight = std::clamp(goal.positionWeight, 0.0f, 1.0f);
-    const float rotWeight = std::clamp(goal.rotationWeight, 0.0f, 1.0f);
+    if (!finite(chain.upper) || !finite(chain.lower) || !finite(chain.end)) return unchanged;
+    // A goal that is not a finite number is no goal (NaN weights count as 0 too).
+    const float posWeight = finite(goal.position) && goal.positionWeight > 0.0f ? std::min(goal.positionWeight, 1.0f) : 0.0f;
+    const float rotWeight = finite(goal.rotation) && goal.rotationWeight > 0.0f ? std::min(goal.rotationWeight, 1.0f) : 0.0f;
+    const float hintWeight = finite(goal.hint) && goal.hintWeight > 0.0f ? std::min(goal.hintWeight, 1.0f) : 0.0f;
     const Vec3& a = chain.upper;
     const Vec3& b = chain.lower;
     const Vec3& c = chain.end;
@@ -48,9 +54,9 @@ TwoBoneResult solveTwoBone(const TwoBoneChain& chain, const TwoBoneGoal& goal) {
         const float shortest = std::max(std::fabs(upperLength - lowerLength), kShortest);
         reach = std::clamp(reach, shortest, longest);
 
-        const Vec3 pole = lerpUnclamped(b, goal.hint, std::clamp(goal.hintWeight, 0.0f, 1.0f));
+        const Vec3 pole = hintWeight > 0.0f ? lerpUnclamped(b, goal.hint, hintWeight) : b;
         Vec3 bend = across(pole - a, direction);
-        if (bend == Vec3{}) bend = across(goal.fallbackBend, direction);
+        if (bend == Vec3{} && finite(goal.fallbackBend)) bend = across(goal.fallbackBend, direction);
         if (bend == Vec3{}) bend = across(Vec3::up(), direction);
         if (bend == Vec3{}) bend = across(Vec3::right(), direction);
 

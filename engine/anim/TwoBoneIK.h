@@ -10,7 +10,9 @@
 // arm as far as it goes, in the direction the hand had. The bones keep their lengths.
 //
 // The goal position is blended from the animated hand by the position weight, and the hand's
-// rotation toward the goal rotation by the rotation weight (weights clamped to 0..1).
+// rotation toward the goal rotation by the rotation weight (weights clamped to 0..1). A goal,
+// rotation or hint that is not a finite number is left out as if its weight were 0, and a chain
+// that is not finite is returned as it is.
 
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"

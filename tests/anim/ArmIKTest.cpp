@@ -8,6 +8,7 @@
 
 #include "AnimRig.h"
 #include "engine/anim/AnimatorIKListener.h"
+#include "engine/core/Log.h"
 
 namespace animtest {
 namespace {
@@ -99,15 +100,28 @@ TEST_F(ArmIK, StretchesStraightTowardAnUnreachableGoal) {
 }
 
 TEST_F(ArmIK, StaysFiniteWithTheGoalOnTheShoulder) {
+    const auto expectFinite = [this] {
+        for (const char* name : {"UpperArm.R", "LowerArm.R", "Hand.R"}) {
+            const Vec3 p = bone(name).position();
+            const Quat q = bone(name).rotation();
+            for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) EXPECT_TRUE(std::isfinite(f)) << name;
+        }
+    };
     reacher->goal = kShoulder;
     frame(0.02f);
-    for (const char* name : {"UpperArm.R", "LowerArm.R", "Hand.R"}) {
-        const Vec3 p = bone(name).position();
-        const Quat q = bone(name).rotation();
-        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) EXPECT_TRUE(std::isfinite(f)) << name;
-    }
+    expectFinite();
     expectLengthsKept();
     EXPECT_LE(distance(hand(), kShoulder), kUpper - kLower + 1e-4f);  // folded as far as it goes
+
+    // A goal that is no number at all (a destroyed anchor's garbage, say) is left out, once said.
+    engine::log::Capture log;
+    reacher->goal = {NAN, 1, 0};
+    reacher->goalRotation = Quat{NAN, 0, 0, 1};
+    frame(0.02f);
+    frame(0.02f);
+    expectFinite();
+    EXPECT_EQ(log.count(engine::log::Level::error), 1);
+    EXPECT_TRUE(log.contains("Enemy (Animator): the right hand's IK goal is not a finite number"));
 }
 
 TEST_F(ArmIK, WeightsZeroLeaveTheAnimatedPose) {

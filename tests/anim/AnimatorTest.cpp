@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "AnimRig.h"
+#include "engine/anim/AnimatorIKListener.h"
 #include "engine/core/Log.h"
 
 namespace animtest {
@@ -144,6 +145,36 @@ TEST_F(AnimatorOnRig, AStatePlayedBeforeTheFirstEvaluationIsWhereItStarts) {
     frame(0.02f);
     EXPECT_FALSE(a.isInTransition());
     EXPECT_FLOAT_EQ(bone("Hips").localPosition().x, 1.0f);  // no fade from the default state
+}
+
+/// Notes its object's name each time its animator's IK pass reaches it.
+class PassRecorder : public engine::Component, public engine::AnimatorIKListener {
+public:
+    void onAnimatorIK(int) override { passes->push_back(object().name()); }
+    std::vector<std::string>* passes = nullptr;  ///< shared by the recorders
+};
+
+TEST_F(AnimatorOnRig, AnimatorsAreEvaluatedInTheOrderTheyWereEnabled) {
+    auto controller = twoStates();
+    controller->layers[0].ikPass = true;
+    controller->loaded();
+    std::vector<std::string> passes;
+    std::vector<Animator*> animators;
+    for (const char* name : {"First", "Second", "Third"}) {
+        spawn([&](engine::SceneObject& o) {
+            o.setName(name);
+            o.addComponent<PassRecorder>().passes = &passes;
+            animators.push_back(&o.addComponent<Animator>());
+            animators.back()->controller = controller;
+        });
+    }
+    frame(0.02f);
+    EXPECT_EQ(passes, (std::vector<std::string>{"First", "Second", "Third"}));
+    animators[0]->setEnabled(false);
+    animators[0]->setEnabled(true);  // to the back
+    passes.clear();
+    frame(0.02f);
+    EXPECT_EQ(passes, (std::vector<std::string>{"Second", "Third", "First"}));
 }
 
 TEST_F(AnimatorOnRig, ADisabledAnimatorLeavesThePoseAndItsClock) {

@@ -19,8 +19,11 @@
 // refused (it would fire every frame). Names are hashed with nameHash() when the asset loads; the ids are what the animator
 // and the game use.
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"

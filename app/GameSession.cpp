@@ -136,6 +136,7 @@ GameSession::GameSession(const Config& config) {
     backend_ = std::make_unique<engine::HeadlessBackend>(*runtime_);
     // Bodies and colliders join the world as they come to life, so it exists before any scene.
     physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
+    animation_ = std::make_unique<engine::AnimationSystem>(*runtime_);  // animators join it as they are enabled
     headlessRender_ = std::make_unique<engine::RenderSystem>(*runtime_, nullptr);
     gui_ = std::make_unique<engine::GuiSystem>(*runtime_);
     canvases_ = std::make_unique<engine::CanvasSystem>(*runtime_);

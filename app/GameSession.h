@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;             ///< the engine
     std::unique_ptr<engine::HeadlessBackend> backend_;     ///< frames and scripted input
     std::unique_ptr<engine::PhysicsWorld> physics_;        ///< bodies, colliders and queries
+    std::unique_ptr<engine::AnimationSystem> animation_;   ///< the animators' slot of the frame
     std::unique_ptr<engine::RenderSystem> headlessRender_; ///< visibility without drawing; null with a window
     std::unique_ptr<engine::GuiSystem> gui_;               ///< the immediate-mode GUI pass
     std::unique_ptr<engine::CanvasSystem> canvases_;       ///< lays out and draws the UI canvases

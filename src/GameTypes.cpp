@@ -1,5 +1,6 @@
 #include "src/GameTypes.h"
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/motion/MotionTypes.h"
 #include "engine/path/PathTypes.h"
@@ -57,6 +58,7 @@
 namespace Tarvex {
 
 void registerGameTypes() {
+    engine::registerAnimTypes();
     engine::registerAudioTypes();
     engine::registerPhysicsTypes();
     engine::registerMotionTypes();

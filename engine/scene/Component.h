@@ -81,7 +81,6 @@ public:
     virtual void controllerHit(const ControllerHit&) {}
     virtual void becameVisible() {}
     virtual void becameInvisible() {}
-    virtual void inverseKinematics(int /*layer*/) {}
     /// Drawing pass of the immediate-mode GUI.
     virtual void drawGui() {}
 

@@ -82,9 +82,17 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
         if (gl.hasUv2) scratch_.insert(scratch_.end(), {(*uv2)[v].x, (*uv2)[v].y, (*uv2)[v].z, (*uv2)[v].w});
         if (gl.hasSkin) {
             // Indices as floats (exact far past any skeleton); the shader rounds them back.
+            // The pairs with a weight above 0 first (the shader stops at the first other one).
             const BoneWeight& w = mesh.boneWeights[v];
-            for (int k = 0; k < 4; ++k) scratch_.push_back(static_cast<float>(w.bone[k]));
-            scratch_.insert(scratch_.end(), {w.weight[0], w.weight[1], w.weight[2], w.weight[3]});
+            int order[4];
+            int placed = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int k = 0; k < 4; ++k) {
+                    if ((w.weight[k] > 0.0f) == (pass == 0)) order[placed++] = k;
+                }
+            }
+            for (int k : order) scratch_.push_back(static_cast<float>(w.bone[k]));
+            for (int k : order) scratch_.push_back(w.weight[k] > 0.0f ? w.weight[k] : 0.0f);
         }
     }
 

@@ -64,11 +64,12 @@ void main() {
     skinRow2 = vec4(0.0);
     skinTotal = 0.0;
     int bones = int(aPalette.y + 0.5);
-    addWeight(aBones.x, aWeights.x, bones);
-    addWeight(aBones.y, aWeights.y, bones);
-    addWeight(aBones.z, aWeights.z, bones);
-    addWeight(aBones.w, aWeights.w, bones);
-    if (skinTotal <= 0.0) addBone(bones, 1.0);
+    // The device copy puts the weights above 0 first, so the loops run as far as a vertex
+    // needs (one bone for a rigid body part) and skip the fall-back when no vertex needs it.
+    int weighted = int(dot(step(vec4(1e-30), aWeights), vec4(1.0)) + 0.5);
+    for (int k = 0; k < weighted; ++k) addWeight(aBones[k], aWeights[k], bones);
+    int fallBack = skinTotal > 0.0 ? 0 : 1;
+    for (int k = 0; k < fallBack; ++k) addBone(bones, 1.0);
     vec4 r0 = skinRow0 / skinTotal;
     vec4 r1 = skinRow1 / skinTotal;
     vec4 r2 = skinRow2 / skinTotal;

@@ -5,12 +5,14 @@
 // body part a closed 16-sided prism weighted fully to its bone (1,470 vertices, 960 triangles,
 // four submeshes for four materials); every humanoid swings its arms, legs and head each frame.
 // The work is checked after the run: every humanoid seen, one instanced draw per submesh, every
-// triangle drawn. A second benchmark draws the same scene's meshes from the same places rigid
-// (no weights), for the cost of the skinning itself.
+// triangle drawn. In turns with each skinned frame, a frame of the same crowd drawn rigid (the
+// same mesh without weights, at the humanoids' places) gives the cost of the triangles alone,
+// so the share of the skinning is timed within one run.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <epoxy/gl.h>
@@ -158,12 +160,12 @@ struct Crowd {
     }
 };
 
-/// 200 humanoids on a 20 × 10 grid 16 m in front of a camera, all in view.
-Crowd buildCrowd(engine::Runtime& runtime, bool skinned) {
-    engine::SceneObject& cam = runtime.createObject("Camera");
-    cam.transform().setPosition(Vec3{0, 5.0f, -14.0f});
-    cam.addComponent<engine::Camera>();
-    runtime.createObject("Light").addComponent<engine::Light>().transform().setEulerAngles(Vec3{50, 30, 0});
+/// 200 humanoids on a 20 × 10 grid 14 m in front of the crowd's own camera, all in its view;
+/// `x` places the crowd (and its camera) apart from the other.
+Crowd buildCrowd(engine::Runtime& runtime, bool skinned, float x, engine::Camera*& camera) {
+    engine::SceneObject& cam = runtime.createObject(skinned ? "Skinned camera" : "Rigid camera");
+    cam.transform().setPosition(Vec3{x, 5.0f, -14.0f});
+    camera = &cam.addComponent<engine::Camera>();
     const std::shared_ptr<engine::Mesh> mesh = humanoidMesh(skinned);
     const std::vector<std::shared_ptr<engine::Material>> palette = {
         litMaterial({0.85f, 0.65f, 0.5f, 1}), litMaterial({0.3f, 0.45f, 0.7f, 1}), litMaterial({0.25f, 0.25f, 0.3f, 1}),
@@ -171,7 +173,7 @@ Crowd buildCrowd(engine::Runtime& runtime, bool skinned) {
     Crowd crowd;
     for (int h = 0; h < kHumanoids; ++h) {
         engine::SceneObject& body = runtime.createObject("Humanoid " + std::to_string(h));
-        body.transform().setPosition(Vec3{static_cast<float>(h % 20) * 1.1f - 10.5f, 0, static_cast<float>(h / 20) * 1.2f});
+        body.transform().setPosition(Vec3{x + static_cast<float>(h % 20) * 1.1f - 10.5f, 0, static_cast<float>(h / 20) * 1.2f});
         std::vector<engine::Transform*> bones(kBones);
         for (int b = 0; b < kBones; ++b) {
             engine::Transform* parent = kRig[b].parent >= 0 ? bones[static_cast<std::size_t>(kRig[b].parent)] : &body.transform();
@@ -189,8 +191,25 @@ Crowd buildCrowd(engine::Runtime& runtime, bool skinned) {
     return crowd;
 }
 
-/// The frame of the crowd, skinned or rigid; wall time with glFinish.
-void runCrowdFrames(benchmark::State& state, bool skinned) {
+/// What a frame drew, against what the crowd should make.
+std::string checkWork(const engine::RenderStats& stats, const char* which) {
+    const int trianglesEach = kBones * kSides * 4;
+    if (stats.visible == kHumanoids && stats.drawCalls == kSubmeshes && stats.triangles == kHumanoids * trianglesEach) return {};
+    return std::string(which) + " frame saw " + std::to_string(stats.visible) + " humanoids in " +
+           std::to_string(stats.drawCalls) + " draw calls of " + std::to_string(stats.triangles) + " triangles, expected " +
+           std::to_string(kHumanoids) + " in " + std::to_string(kSubmeshes) + " of " + std::to_string(kHumanoids * trianglesEach);
+}
+
+/// Seconds of wall time since `begin`.
+double since(std::chrono::steady_clock::time_point begin) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+/// Each iteration: one frame of the skinned crowd (the iteration's time, wall clock, finished on
+/// the device), then one of the rigid crowd. Counters: `rigid_ms` (its frame), `skinned_over_rigid`
+/// (the ratio, in turns), `main_cpu_ms` (CPU time of this thread in a skinned frame), the draw
+/// calls, triangles and vertices of a skinned frame.
+void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -215,33 +234,52 @@ void runCrowdFrames(benchmark::State& state, bool skinned) {
         engine::GlDevice device;
         device.setViewport(1280, 720);
         engine::RenderSystem system(runtime, &device);
-        Crowd crowd = buildCrowd(runtime, skinned);
-        for (int i = 0; i < 3; ++i) {  // uploads and warm-up
-            crowd.move();
-            runtime.frame(1.0f / 60.0f);
-        }
-        glFinish();
-        double cpu = 0.0;
-        for (auto _ : state) {
-            const double begin = bench::threadSeconds();
-            crowd.move();
+        runtime.createObject("Light").addComponent<engine::Light>().transform().setEulerAngles(Vec3{50, 30, 0});
+        engine::Camera* skinnedCamera = nullptr;
+        engine::Camera* rigidCamera = nullptr;
+        Crowd skinned = buildCrowd(runtime, true, 0.0f, skinnedCamera);
+        buildCrowd(runtime, false, 1000.0f, rigidCamera);
+        // One crowd's camera draws at a time.
+        auto frameOf = [&](bool skinnedTurn) {
+            skinnedCamera->setEnabled(skinnedTurn);
+            rigidCamera->setEnabled(!skinnedTurn);
+            if (skinnedTurn) skinned.move();
             runtime.frame(1.0f / 60.0f);
             glFinish();
-            cpu += bench::threadSeconds() - begin;
+        };
+        for (int i = 0; i < 3; ++i) {  // uploads and warm-up
+            frameOf(true);
+            frameOf(false);
         }
-        const int trianglesEach = kBones * kSides * 4;
-        const engine::RenderStats& stats = system.stats();
-        if (stats.visible != kHumanoids || stats.drawCalls != kSubmeshes || stats.triangles != kHumanoids * trianglesEach) {
-            state.SkipWithError(("saw " + std::to_string(stats.visible) + " humanoids in " + std::to_string(stats.drawCalls) +
-                                 " draw calls of " + std::to_string(stats.triangles) + " triangles, expected " +
-                                 std::to_string(kHumanoids) + " in " + std::to_string(kSubmeshes) + " of " +
-                                 std::to_string(kHumanoids * trianglesEach))
-                                    .c_str());
+        std::string problem;
+        double rigidSeconds = 0.0;
+        double skinnedSeconds = 0.0;
+        double cpu = 0.0;
+        engine::RenderStats skinnedStats;
+        for (auto _ : state) {
+            const double cpuBegin = bench::threadSeconds();
+            const auto begin = std::chrono::steady_clock::now();
+            frameOf(true);
+            const double seconds = since(begin);
+            cpu += bench::threadSeconds() - cpuBegin;
+            state.SetIterationTime(seconds);
+            skinnedSeconds += seconds;
+            skinnedStats = system.stats();
+            if (problem.empty()) problem = checkWork(skinnedStats, "a skinned");
+
+            const auto rigidBegin = std::chrono::steady_clock::now();
+            frameOf(false);
+            rigidSeconds += since(rigidBegin);
+            if (problem.empty()) problem = checkWork(system.stats(), "a rigid");
         }
-        state.counters["draw_calls"] = stats.drawCalls;
-        state.counters["triangles"] = stats.triangles;
+        if (!problem.empty()) state.SkipWithError(problem.c_str());
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["rigid_ms"] = rigidSeconds / n * 1e3;
+        state.counters["skinned_over_rigid"] = skinnedSeconds / rigidSeconds;
+        state.counters["main_cpu_ms"] = cpu / n * 1e3;
+        state.counters["draw_calls"] = skinnedStats.drawCalls;
+        state.counters["triangles"] = skinnedStats.triangles;
         state.counters["vertices"] = static_cast<double>(kHumanoids) * (kBones * kSides * 4 + kBones * 2 * (kSides + 1));
-        state.counters["main_cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
         const char* threads = std::getenv("LP_NUM_THREADS");
         state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset"));
     }
@@ -249,11 +287,6 @@ void runCrowdFrames(benchmark::State& state, bool skinned) {
     SDL_DestroyWindow(window);
     SDL_Quit();
 }
-
-void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) { runCrowdFrames(state, true); }
-BENCHMARK(BM_SkinnedFrameTwoHundredHumanoids)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RigidFrameTwoHundredHumanoids(benchmark::State& state) { runCrowdFrames(state, false); }
-BENCHMARK(BM_RigidFrameTwoHundredHumanoids)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SkinnedFrameTwoHundredHumanoids)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

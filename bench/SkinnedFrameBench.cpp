@@ -119,14 +119,15 @@ std::shared_ptr<engine::Mesh> humanoidMesh(bool skinned) {
             const Vec3 n{0, outwardUp ? 1.0f : -1.0f, 0};
             const std::uint32_t middle = vertex(centre, n);
             const std::uint32_t first = vertex(centre + ring(0), n);
+            std::uint32_t previous = first;
             for (int i = 1; i <= kSides; ++i) {
                 const std::uint32_t next = i < kSides ? vertex(centre + ring(i), n) : first;
-                const std::uint32_t previous = i == 1 ? first : next - 1;
                 if (outwardUp) {
                     tris.insert(tris.end(), {middle, next, previous});
                 } else {
                     tris.insert(tris.end(), {middle, previous, next});
                 }
+                previous = next;
             }
         }
         m.bindPoses.push_back(engine::Mat4::trs(-base, engine::Quat::identity(), Vec3{1, 1, 1}));
@@ -273,6 +274,11 @@ void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
             if (problem.empty()) problem = checkWork(system.stats(), "a rigid");
         }
         if (!problem.empty()) state.SkipWithError(problem.c_str());
+        // A look at the crowd: SKINNED_FRAME_PNG=file.png saves its last skinned frame.
+        if (const char* png = std::getenv("SKINNED_FRAME_PNG")) {
+            frameOf(true);
+            device.saveScreenshot(png);
+        }
         const auto n = static_cast<double>(state.iterations());
         state.counters["rigid_ms"] = rigidSeconds / n * 1e3;
         state.counters["skinned_over_rigid"] = skinnedSeconds / rigidSeconds;

@@ -23,6 +23,7 @@
 #include "bench/ThreadClock.h"
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -294,5 +295,31 @@ void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
     SDL_Quit();
 }
 BENCHMARK(BM_SkinnedFrameTwoHundredHumanoids)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+/// The engine's side of the same frame, without a device: the bones moved, then the draw list of
+/// the crowd's camera (each humanoid's palette from the drawn poses of its 15 bones, its bounds
+/// from them, the grouping into one instanced draw per submesh). Checks 200 seen, 4 groups and
+/// 200 × 16 palette matrices.
+void BM_SkinnedDrawListTwoHundredHumanoids(benchmark::State& state) {
+    engine::Screen::setSize(1280, 720);
+    engine::Runtime runtime;
+    engine::RenderSystem system(runtime);
+    engine::Camera* camera = nullptr;
+    Crowd crowd = buildCrowd(runtime, true, 0.0f, camera);
+    const engine::DrawList* list = nullptr;
+    for (auto _ : state) {
+        crowd.move();
+        list = &system.buildDrawList(*camera);
+        benchmark::DoNotOptimize(list->palette.data());
+    }
+    if (!list || list->visible != kHumanoids || list->groups.size() != kSubmeshes ||
+        list->palette.size() != static_cast<std::size_t>(kHumanoids * (kBones + 1))) {
+        state.SkipWithError("the draw list does not hold 200 humanoids in 4 groups with a palette each");
+        return;
+    }
+    state.counters["groups"] = static_cast<double>(list->groups.size());
+    state.counters["palette_matrices"] = static_cast<double>(list->palette.size());
+}
+BENCHMARK(BM_SkinnedDrawListTwoHundredHumanoids)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

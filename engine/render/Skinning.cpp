@@ -25,10 +25,34 @@ void skinPalette(const SkinnedMeshRenderer& r, const DrawnPoses* drawn, std::vec
     const Mesh* mesh = r.sharedMesh.get();
     if (!mesh) return;
     const Mat4 own = worldOf(r.transform(), drawn);
+    // A bone's simulated world matrix builds on its parent's when the parent is a bone listed
+    // before it (skeletons list parents first), instead of walking up to the root again; the
+    // drawn pose is then that matrix moved by the bone's correction, as DrawnPoses would.
+    static thread_local std::vector<Mat4> simulated;
+    simulated.resize(r.bones.size());
     out.reserve(r.bones.size() + 1);
     for (std::size_t b = 0; b < r.bones.size(); ++b) {
         const Transform* bone = r.bones[b].get();
-        out.push_back(bone && b < mesh->bindPoses.size() ? worldOf(*bone, drawn) * mesh->bindPoses[b] : own);
+        if (!bone) {
+            out.push_back(own);
+            continue;
+        }
+        const Transform* parent = bone->parent();
+        std::size_t p = b;
+        for (std::size_t k = b; k-- > 0 && parent;) {
+            if (r.bones[k].get() == parent) {
+                p = k;
+                break;
+            }
+        }
+        simulated[b] = p < b ? simulated[p] * Mat4::trs(bone->localPosition(), bone->localRotation(), bone->localScale())
+                             : bone->localToWorld();
+        if (b >= mesh->bindPoses.size()) {
+            out.push_back(own);
+            continue;
+        }
+        const DrawnPoses::Correction* c = drawn ? drawn->correction(*bone) : nullptr;
+        out.push_back((c ? c->apply(simulated[b]) : simulated[b]) * mesh->bindPoses[b]);
     }
     out.push_back(own);
 }

@@ -1,5 +1,7 @@
 #include "engine/render/GlMeshCache.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <string>
@@ -92,7 +94,9 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
                 }
             }
             for (int k : order) scratch_.push_back(static_cast<float>(w.bone[k]));
-            for (int k : order) scratch_.push_back(w.weight[k] > 0.0f ? w.weight[k] : 0.0f);
+            // A weight too small to be a normal float is raised to the smallest one, so a device
+            // that flushes such numbers to 0 still counts it where it was sorted.
+            for (int k : order) scratch_.push_back(w.weight[k] > 0.0f ? std::max(w.weight[k], FLT_MIN) : 0.0f);
         }
     }
 

@@ -66,7 +66,7 @@ void main() {
     int bones = int(aPalette.y + 0.5);
     // The device copy puts the weights above 0 first, so the loops run as far as a vertex
     // needs (one bone for a rigid body part) and skip the fall-back when no vertex needs it.
-    int weighted = int(dot(step(vec4(1e-30), aWeights), vec4(1.0)) + 0.5);
+    int weighted = int(dot(vec4(greaterThan(aWeights, vec4(0.0))), vec4(1.0)) + 0.5);
     for (int k = 0; k < weighted; ++k) addWeight(aBones[k], aWeights[k], bones);
     int fallBack = skinTotal > 0.0 ? 0 : 1;
     for (int k = 0; k < fallBack; ++k) addBone(bones, 1.0);

@@ -71,7 +71,8 @@ public:
     /// The local-to-world matrix a mesh or sprite renderer is drawn with this frame.
     Mat4 drawnWorldMatrix(const Renderer& renderer) const;
     /// The world bounds a renderer is culled by this frame (its bounds moved to the drawn pose;
-    /// for a skinned mesh, the boxes of its bones at their drawn poses).
+    /// for a skinned mesh, the boxes of its bones at their drawn poses, from the palette of the
+    /// last render pass or draw list built).
     Bounds drawnBounds(const Renderer& renderer) const;
 
 private:

@@ -1,7 +1,9 @@
 #pragma once
 // What one camera draws in a frame: the renderers it sees, grouped by what they share (mesh,
 // extra streams, submesh, material, texture) so that each group is one instanced draw call.
-// Opaque groups come first; blended ones follow, back to front.
+// Opaque groups come first; blended ones follow, back to front. Skinned renderers group the same
+// way (a group is skinned or not), each instance naming its renderer's run of matrices in the
+// list's palette.
 
 #include <cstdint>
 #include <memory>
@@ -22,8 +24,10 @@ enum class DrawProgram : std::uint8_t { lit, unlit, sprite };
 
 /// One drawn copy: where it stands and its tint (white but for sprites).
 struct DrawInstance {
-    Mat4 model;  ///< local to world
-    Color tint;  ///< multiplies the material colour
+    Mat4 model;               ///< local to world (identity for skinned copies: the palette is in world space)
+    Color tint;               ///< multiplies the material colour
+    float paletteFirst = 0;   ///< skinned: its first matrix in DrawList::palette
+    float paletteBones = 0;   ///< skinned: its bones (the palette run holds one more, its own matrix)
 };
 
 struct DrawGroup {
@@ -34,6 +38,7 @@ struct DrawGroup {
     int submesh = 0;                     ///< triangle list of the mesh
     DrawProgram program = DrawProgram::lit;  ///< how it is shaded
     bool blended = false;                ///< alpha blended, no depth writes
+    bool skinned = false;                ///< drawn by the skinned variant of the program
     std::uint32_t firstInstance = 0;     ///< into DrawList::instances
     std::uint32_t instanceCount = 0;     ///< copies drawn
 };
@@ -42,11 +47,13 @@ struct DrawList {
     std::vector<DrawGroup> groups;        ///< opaque first, then blended back to front
     std::vector<DrawInstance> instances;  ///< every group's copies, group after group
     std::vector<Renderer*> dynamic;       ///< particle systems and trails seen, drawn after the groups
+    std::vector<Mat4> palette;            ///< skinned renderers' palettes, one run each (see Skinning.h)
     int visible = 0;                      ///< renderers the camera sees
 
     void clear() {
         groups.clear();
         instances.clear();
+        palette.clear();
         dynamic.clear();
         visible = 0;
     }

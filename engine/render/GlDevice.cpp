@@ -1,5 +1,6 @@
 #include "engine/render/GlDevice.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <stdexcept>
@@ -67,6 +68,13 @@ bool GlDevice::saveScreenshot(const std::filesystem::path& file) const {
 void GlDevice::Impl::create(bool desktop) {
     shaders.build(desktop);
     glGenBuffers(1, &instanceBuffer);
+    glGenTextures(1, &paletteTexture);
+    glBindTexture(GL_TEXTURE_2D, paletteTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
 
     glGenVertexArrays(1, &dynamicVao);
     glGenBuffers(1, &dynamicVertices);
@@ -105,6 +113,9 @@ void GlDevice::Impl::release() {
     meshes.release();
     textures.release();
     shaders.release();
+    if (paletteTexture) glDeleteTextures(1, &paletteTexture);
+    paletteTexture = 0;
+    paletteRows = 0;
     const unsigned buffers[] = {instanceBuffer, dynamicVertices, dynamicIndices, screenVertices, screenIndices};
     for (unsigned b : buffers) {
         if (b) glDeleteBuffers(1, &b);
@@ -140,7 +151,8 @@ void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.sprite, &shaders.dynamic}) {
+    for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.litSkinned, &shaders.unlitSkinned, &shaders.sprite,
+                               &shaders.dynamic}) {
         glUseProgram(p->id);
         if (p->viewProjection >= 0) glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, pass.viewProjection.data());
         setVec3(p->lightDirection, pass.lightDirection.x, pass.lightDirection.y, pass.lightDirection.z);
@@ -162,8 +174,32 @@ void GlDevice::Impl::useBlend(bool blended, bool additive) {
     glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void GlDevice::Impl::uploadPalette(const DrawList& list) {
+    const std::size_t matrices = list.palette.size();
+    const int rows = static_cast<int>((matrices + kPaletteMatrices - 1) / kPaletteMatrices);
+    paletteScratch.assign(static_cast<std::size_t>(rows) * kPaletteMatrices * 12, 0.0f);
+    for (std::size_t m = 0; m < matrices; ++m) {
+        float* out = &paletteScratch[m * 12];
+        const Mat4& matrix = list.palette[m];
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 4; ++column) out[row * 4 + column] = matrix(row, column);
+        }
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, paletteTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (rows > paletteRows) {
+        // Room to grow, so a few more renderers do not remake it every frame.
+        paletteRows = std::max(rows, paletteRows * 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPaletteMatrices * 3, paletteRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPaletteMatrices * 3, rows, GL_RGBA, GL_FLOAT, paletteScratch.data());
+    glActiveTexture(GL_TEXTURE0);
+}
+
 void GlDevice::Impl::drawGroups(const DrawList& list) {
     if (list.groups.empty()) return;
+    if (!list.palette.empty()) uploadPalette(list);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -178,8 +214,8 @@ void GlDevice::Impl::drawGroups(const DrawList& list) {
         const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
         if (range.count == 0 || g.instanceCount == 0) continue;
 
-        const GlProgram& program = g.program == DrawProgram::lit     ? shaders.lit
-                                   : g.program == DrawProgram::unlit ? shaders.unlit
+        const GlProgram& program = g.program == DrawProgram::lit     ? (g.skinned ? shaders.litSkinned : shaders.lit)
+                                   : g.program == DrawProgram::unlit ? (g.skinned ? shaders.unlitSkinned : shaders.unlit)
                                                                      : shaders.sprite;
         if (program.id != current) {
             glUseProgram(program.id);
@@ -205,11 +241,14 @@ void GlDevice::Impl::drawGroups(const DrawList& list) {
             const Color s = specColorOf(*g.material);
             glVertexAttrib4f(4, s.r, s.g, s.b, s.a);
         }
+        // A device copy made before the weights were uploaded has none: it stays with the renderer.
+        if (!mesh->hasSkin) glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const std::size_t first = static_cast<std::size_t>(g.firstInstance) * sizeof(DrawInstance);
         for (GLuint a = 5; a <= 9; ++a) {
             glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + (a - 5) * 16));
         }
+        glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + offsetof(DrawInstance, paletteFirst)));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
                                 byteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
                                 static_cast<GLsizei>(g.instanceCount));

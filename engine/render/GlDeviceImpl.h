@@ -2,6 +2,8 @@
 // What the GlDevice holds and how the RenderSystem draws through it (private to the renderer).
 // Every call needs the device's context current.
 
+#include <vector>
+
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
@@ -30,6 +32,9 @@ struct GlDevice::Impl {
     GlMeshCache meshes;         ///< device copies of meshes
     GlTextureCache textures;    ///< device copies of textures
     unsigned instanceBuffer = 0;  ///< per-instance model matrices and tints, refilled per camera
+    unsigned paletteTexture = 0;  ///< skinning matrices (RGBA32F, three texels each), refilled per camera
+    int paletteRows = 0;          ///< rows the palette texture has room for
+    std::vector<float> paletteScratch;  ///< texels while uploading
     unsigned dynamicVao = 0;      ///< particles and trails
     unsigned dynamicVertices = 0; ///< streamed DynamicVertex data
     unsigned dynamicIndices = 0;  ///< streamed triangles
@@ -60,6 +65,8 @@ struct GlDevice::Impl {
 
 private:
     void useBlend(bool blended, bool additive = false);
+    /// The list's palette into the palette texture, bound on unit 1.
+    void uploadPalette(const DrawList& list);
 };
 
 }  // namespace engine

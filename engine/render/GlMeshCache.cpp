@@ -1,5 +1,8 @@
 #include "engine/render/GlMeshCache.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cstddef>
 #include <epoxy/gl.h>
 #include <string>
 
@@ -67,7 +70,9 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
     gl.hasColors = colors && n > 0;
     gl.hasUv = uv && n > 0;
     gl.hasUv2 = uv2 && n > 0;
-    const std::size_t floats = 3 + (gl.hasNormals ? 3 : 0) + (gl.hasColors ? 4 : 0) + (gl.hasUv ? 2 : 0) + (gl.hasUv2 ? 4 : 0);
+    gl.hasSkin = mesh.isSkinned();
+    const std::size_t floats = 3 + (gl.hasNormals ? 3 : 0) + (gl.hasColors ? 4 : 0) + (gl.hasUv ? 2 : 0) + (gl.hasUv2 ? 4 : 0) +
+                               (gl.hasSkin ? 8 : 0);
     scratch_.clear();
     scratch_.reserve(n * floats);
     for (std::size_t v = 0; v < n; ++v) {
@@ -77,6 +82,22 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
         if (gl.hasColors) scratch_.insert(scratch_.end(), {(*colors)[v].r, (*colors)[v].g, (*colors)[v].b, (*colors)[v].a});
         if (gl.hasUv) scratch_.insert(scratch_.end(), {(*uv)[v].x, (*uv)[v].y});
         if (gl.hasUv2) scratch_.insert(scratch_.end(), {(*uv2)[v].x, (*uv2)[v].y, (*uv2)[v].z, (*uv2)[v].w});
+        if (gl.hasSkin) {
+            // Indices as floats (exact far past any skeleton); the shader rounds them back.
+            // The pairs with a weight above 0 first (the shader stops at the first other one).
+            const BoneWeight& w = mesh.boneWeights[v];
+            int order[4];
+            int placed = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int k = 0; k < 4; ++k) {
+                    if ((w.weight[k] > 0.0f) == (pass == 0)) order[placed++] = k;
+                }
+            }
+            for (int k : order) scratch_.push_back(static_cast<float>(w.bone[k]));
+            // A weight too small to be a normal float is raised to the smallest one, so a device
+            // that flushes such numbers to 0 still counts it where it was sorted.
+            for (int k : order) scratch_.push_back(w.weight[k] > 0.0f ? std::max(w.weight[k], FLT_MIN) : 0.0f);
+        }
     }
 
     // A triangle list that reaches past the vertices would make the device read outside the
@@ -131,6 +152,8 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
     stream(2, 4, gl.hasColors);
     stream(3, 2, gl.hasUv);
     stream(4, 4, gl.hasUv2);
+    stream(11, 4, gl.hasSkin);
+    stream(12, 4, gl.hasSkin);
 
     // The instance attributes: their offsets into the instance buffer are set for each draw.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -139,6 +162,9 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
         glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset((a - 5) * 16));
         glVertexAttribDivisor(a, 1);
     }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(offsetof(DrawInstance, paletteFirst)));
+    glVertexAttribDivisor(10, 1);
     glBindVertexArray(0);
 }
 

@@ -14,7 +14,8 @@
 namespace engine {
 
 /// One mesh on the device: an interleaved vertex buffer of the streams it has, one index buffer
-/// holding every submesh, and a vertex array whose attributes 5-9 read the instance buffer.
+/// holding every submesh, and a vertex array whose attributes 5-10 read the instance buffer.
+/// A skinned mesh adds its bone indices (attribute 11, as floats) and weights (12).
 struct GlMesh {
     /// A submesh's place in the index buffer.
     struct Range {
@@ -28,6 +29,7 @@ struct GlMesh {
     bool hasColors = false;      ///< attribute 2 is an array (else white)
     bool hasUv = false;          ///< attribute 3 is an array (else zero)
     bool hasUv2 = false;         ///< attribute 4 is an array (else the material's specular colour)
+    bool hasSkin = false;        ///< attributes 11 and 12 are arrays (else no weight: drawn at the renderer)
     std::vector<Range> submeshes;  ///< in the mesh's order
 };
 

@@ -11,7 +11,12 @@ namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
-// Meshes: per-vertex streams 0-4, per-instance model matrix 5-8 and tint 9.
+// Meshes: per-vertex streams 0-4, per-instance model matrix 5-8 and tint 9. The skinned variant
+// adds the instance's palette run (10: first matrix, bone count) and the vertex's bone indices
+// (11) and weights (12), and poses the vertex by the formula of Skinning.h: the blend of the
+// palette matrices of its bones with a weight above 0 and an index below the bone count, divided
+// by the sum of those weights; with none, the renderer's own matrix (the run's last). The palette
+// is a float texture of three texels a matrix (its first three rows), kPaletteMatrices a row.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -29,15 +34,63 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vSpec;
+#ifdef SKINNED
+layout(location = 10) in vec2 aPalette;
+layout(location = 11) in vec4 aBones;
+layout(location = 12) in vec4 aWeights;
+uniform highp sampler2D uPalette;
+vec4 skinRow0;
+vec4 skinRow1;
+vec4 skinRow2;
+float skinTotal;
+void addBone(int bone, float weight) {
+    int at = int(aPalette.x + 0.5) + bone;
+    ivec2 texel = ivec2((at % PALETTE_ROW) * 3, at / PALETTE_ROW);
+    skinRow0 += weight * texelFetch(uPalette, texel, 0);
+    skinRow1 += weight * texelFetch(uPalette, texel + ivec2(1, 0), 0);
+    skinRow2 += weight * texelFetch(uPalette, texel + ivec2(2, 0), 0);
+    skinTotal += weight;
+}
+void addWeight(float bone, float weight, int bones) {
+    int index = int(floor(bone + 0.5));
+    if (weight > 0.0 && index >= 0 && index < bones) addBone(index, weight);
+}
+#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+#ifdef SKINNED
+    skinRow0 = vec4(0.0);
+    skinRow1 = vec4(0.0);
+    skinRow2 = vec4(0.0);
+    skinTotal = 0.0;
+    int bones = int(aPalette.y + 0.5);
+    // The device copy puts the weights above 0 first, so the loops run as far as a vertex
+    // needs (one bone for a rigid body part) and skip the fall-back when no vertex needs it.
+    int weighted = int(dot(vec4(greaterThan(aWeights, vec4(0.0))), vec4(1.0)) + 0.5);
+    for (int k = 0; k < weighted; ++k) addWeight(aBones[k], aWeights[k], bones);
+    int fallBack = skinTotal > 0.0 ? 0 : 1;
+    for (int k = 0; k < fallBack; ++k) addBone(bones, 1.0);
+    vec4 r0 = skinRow0 / skinTotal;
+    vec4 r1 = skinRow1 / skinTotal;
+    vec4 r2 = skinRow2 / skinTotal;
+    vec4 p = vec4(aPosition, 1.0);
+    vec3 skinned = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+    vec3 sx = vec3(r0.x, r1.x, r2.x);
+    vec3 sy = vec3(r0.y, r1.y, r2.y);
+    vec3 sz = vec3(r0.z, r1.z, r2.z);
+    vec3 normal = sx * (aNormal.x / max(dot(sx, sx), 1e-12)) + sy * (aNormal.y / max(dot(sy, sy), 1e-12)) +
+                  sz * (aNormal.z / max(dot(sz, sz), 1e-12));
+#else
+    vec3 skinned = aPosition;
+    vec3 normal = aNormal;
+#endif
+    vec4 world = model * vec4(skinned, 1.0);
     // The inverse transpose of rotation times scale: each axis divided by its squared length.
     vec3 x = aModel0.xyz;
     vec3 y = aModel1.xyz;
     vec3 z = aModel2.xyz;
-    vNormal = x * (aNormal.x / max(dot(x, x), 1e-12)) + y * (aNormal.y / max(dot(y, y), 1e-12)) +
-              z * (aNormal.z / max(dot(z, z), 1e-12));
+    vNormal = x * (normal.x / max(dot(x, x), 1e-12)) + y * (normal.y / max(dot(y, y), 1e-12)) +
+              z * (normal.z / max(dot(z, z), 1e-12));
     vWorld = world.xyz;
     vColor = aColor * aTint;
     vUv = aUv;
@@ -166,8 +219,10 @@ GlProgram link(bool desktop, const char* name, const char* defines, const char* 
     p.cameraPosition = glGetUniformLocation(p.id, "uCameraPosition");
     p.texture = glGetUniformLocation(p.id, "uTexture");
     p.viewport = glGetUniformLocation(p.id, "uViewport");
+    p.palette = glGetUniformLocation(p.id, "uPalette");
     glUseProgram(p.id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
+    if (p.palette >= 0) glUniform1i(p.palette, 1);
     glUseProgram(0);
     return p;
 }
@@ -176,8 +231,11 @@ GlProgram link(bool desktop, const char* name, const char* defines, const char* 
 
 void GlShaders::build(bool desktop) {
     try {
+        const std::string skinned = "#define SKINNED 1\n#define PALETTE_ROW " + std::to_string(kPaletteMatrices) + "\n";
         lit = link(desktop, "lit", "#define LIT 1\n", kMeshVertex, kMeshFragment);
         unlit = link(desktop, "unlit", "", kMeshVertex, kMeshFragment);
+        litSkinned = link(desktop, "lit skinned", ("#define LIT 1\n" + skinned).c_str(), kMeshVertex, kMeshFragment);
+        unlitSkinned = link(desktop, "unlit skinned", skinned.c_str(), kMeshVertex, kMeshFragment);
         sprite = link(desktop, "sprite", "#define TEXTURED 1\n", kMeshVertex, kMeshFragment);
         dynamic = link(desktop, "dynamic", "", kDynamicVertex, kTexturedFragment);
         screen = link(desktop, "screen", "", kScreenVertex, kTexturedFragment);
@@ -188,7 +246,7 @@ void GlShaders::build(bool desktop) {
 }
 
 void GlShaders::release() {
-    for (GlProgram* p : {&lit, &unlit, &sprite, &dynamic, &screen}) {
+    for (GlProgram* p : {&lit, &unlit, &litSkinned, &unlitSkinned, &sprite, &dynamic, &screen}) {
         if (p->id) glDeleteProgram(p->id);
         *p = GlProgram{};
     }

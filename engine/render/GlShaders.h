@@ -14,7 +14,11 @@ struct GlProgram {
     int cameraPosition = -1;   ///< vec3: for the specular highlight
     int texture = -1;          ///< sampler2D on unit 0
     int viewport = -1;         ///< vec2: screen size in pixels (screen program)
+    int palette = -1;          ///< sampler2D on unit 1: skinning matrices (skinned programs)
 };
+
+/// Matrices in one row of the palette texture (three RGBA32F texels each).
+constexpr int kPaletteMatrices = 340;
 
 class GlShaders {
 public:
@@ -26,6 +30,8 @@ public:
 
     GlProgram lit;      ///< meshes: directional light, ambient, specular ("Lit", "VertexColor")
     GlProgram unlit;    ///< meshes: base colour times vertex colour ("Unlit", "Particle" meshes)
+    GlProgram litSkinned;    ///< lit, posed by a bone palette (skinned meshes)
+    GlProgram unlitSkinned;  ///< unlit, posed by a bone palette (skinned meshes)
     GlProgram sprite;   ///< meshes: texture times colour ("Sprite")
     GlProgram dynamic;  ///< particles and trails: world-space vertices, texture times colour
     GlProgram screen;   ///< screen layers: pixel positions, texture times colour

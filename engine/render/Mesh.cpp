@@ -91,6 +91,29 @@ void Mesh::upload() {
         bounds_ = Bounds{vertices.front(), vertices.front()};
         for (const Vec3& v : vertices) bounds_.encapsulate(v);
     }
+    boneBounds_.clear();
+    unweightedBounds_.reset();
+    if (isSkinned()) {
+        auto grow = [](std::optional<Bounds>& box, const Vec3& p) {
+            if (box) {
+                box->encapsulate(p);
+            } else {
+                box = Bounds{p, p};
+            }
+        };
+        for (std::size_t v = 0; v < vertices.size(); ++v) {
+            const BoneWeight& w = boneWeights[v];
+            bool moved = false;
+            for (int k = 0; k < 4; ++k) {
+                if (!(w.weight[k] > 0.0f) || w.bone[k] < 0) continue;
+                const auto bone = static_cast<std::size_t>(w.bone[k]);
+                if (bone >= boneBounds_.size()) boneBounds_.resize(bone + 1);
+                grow(boneBounds_[bone], vertices[v]);
+                moved = true;
+            }
+            if (!moved) grow(unweightedBounds_, vertices[v]);
+        }
+    }
     ++version_;
 }
 

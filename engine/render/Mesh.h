@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,22 @@ public:
 
     /// A full copy, not yet uploaded.
     std::shared_ptr<Mesh> copy() const;
-    /// Recomputes the bounds and marks the device copy stale; the CPU data stays readable.
+    /// Recomputes the bounds (and the skinned ones) and marks the device copy stale; the CPU
+    /// data stays readable. Call it after changing any stream, the weights or the bind poses.
     void upload();
     /// Bumped by upload(): the renderer refreshes its device buffers when it changes.
     std::uint64_t version() const { return version_; }
     const Bounds& bounds() const { return bounds_; }
+    /// Whether the mesh is drawn skinned: one bone weight per vertex (as of the last upload).
+    bool isSkinned() const { return !vertices.empty() && boneWeights.size() == vertices.size(); }
+    /// Per bone index the weights name, the local box of the vertices that bone moves (weight
+    /// above 0), or none when no vertex names it; as of the last upload. Skinned bounds are the
+    /// boxes each moved by its bone's skin matrix, since a blended vertex lies within the box
+    /// around its bones' moves of it.
+    const std::vector<std::optional<Bounds>>& boneBounds() const { return boneBounds_; }
+    /// The local box of the vertices that may fall back to the renderer's own matrix (no weight
+    /// above 0 on a bone index from 0), or none; as of the last upload.
+    const std::optional<Bounds>& unweightedBounds() const { return unweightedBounds_; }
     /// Fills normals from the triangles (smooth).
     void recalculateNormals();
 
@@ -62,6 +74,8 @@ public:
 private:
     std::uint64_t version_ = 0;  ///< device copy generation
     Bounds bounds_;              ///< local bounds at the last upload
+    std::vector<std::optional<Bounds>> boneBounds_;  ///< see boneBounds()
+    std::optional<Bounds> unweightedBounds_;         ///< see unweightedBounds()
 };
 
 }  // namespace engine

@@ -121,15 +121,15 @@ struct DrawCandidate {
     int submesh;                             ///< of the mesh
     DrawProgram program;                     ///< how it is shaded
     bool blended;                            ///< after opaque, back to front
+    bool skinned;                            ///< by the skinned variant of the program
     float depth;                             ///< for blended ones
-    std::uint32_t instance;                  ///< into State::models / tints
+    std::uint32_t instance;                  ///< into State::instances
 };
 
-/// A skinned renderer's posed mesh.
-struct SkinnedCopy {
-    std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();  ///< world-space vertices
-    std::uint64_t frame = UINT64_MAX;                       ///< render pass it was posed for (none yet)
-    bool posed = false;                                     ///< false: the mesh draws rigid
+/// A skinned renderer's palette, worked out once a pass from the drawn poses of its bones.
+struct SkinPose {
+    std::vector<Mat4> palette;         ///< see Skinning.h
+    std::uint64_t pass = UINT64_MAX;   ///< the pass it was worked out for (none yet)
 };
 
 struct RenderSystem::State {
@@ -140,17 +140,26 @@ struct RenderSystem::State {
     std::vector<Camera*> baseCameras;         ///< this pass, by depth
     std::vector<SeenRenderer> visible;        ///< of the camera being drawn
     std::vector<DrawCandidate> candidates;    ///< of the camera being drawn
-    std::vector<Mat4> models;                 ///< per candidate instance
-    std::vector<Color> tints;                 ///< per candidate instance
+    std::vector<DrawInstance> instances;      ///< per candidate instance
     DrawList list;                            ///< of the camera being drawn
     DynamicGeometry geometry;                 ///< one particle system or trail at a time
     std::vector<Liveness> pendingHidden;      ///< objects whose renderer left while visible
     std::vector<std::pair<Liveness, bool>> changes;  ///< visibility changes of this pass
     std::vector<Liveness> hookTargets;        ///< components of the object being told
     std::vector<ScreenLayer*> layers;         ///< screen layers in drawing order
-    std::unordered_map<const Renderer*, SkinnedCopy> skins;  ///< posed copies of skinned meshes
+    std::unordered_map<const Renderer*, SkinPose> skins;  ///< skinned renderers' palettes (looked up, never iterated)
     std::unordered_set<std::uint64_t> warned; ///< liveness (slot, generation) of components already warned about
-    std::uint64_t frame = 0;                  ///< render passes so far
+    std::uint64_t pass = 0;                   ///< render passes and draw lists built so far
+
+    /// The skinned renderer's palette for this pass (from the drawn poses of its bones).
+    const std::vector<Mat4>& paletteOf(const SkinnedMeshRenderer& r, const DrawnPoses& poses) {
+        SkinPose& pose = skins[&r];
+        if (pose.pass != pass) {
+            pose.pass = pass;
+            skinPalette(r, &poses, pose.palette);
+        }
+        return pose.palette;
+    }
 
     /// True the first time for this component (one warning per set-up mistake).
     bool firstWarning(const Component& c) {
@@ -246,10 +255,14 @@ void RenderSystem::cull(const Camera& camera) {
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         const Renderer& r = *renderers_[i];
         if (r.isDoomed()) continue;
-        // Bounds first: the drawn pose then reads a transform already in the cache.
-        const Bounds simulated = r.worldBounds();
-        const DrawnPoses::Correction* drawn = poses.correction(r.transform());
-        const Bounds box = drawnBox(simulated, drawn);
+        Bounds box;
+        const DrawnPoses::Correction* drawn = nullptr;
+        if (!skinnedBox(r, box)) {
+            // Bounds first: the drawn pose then reads a transform already in the cache.
+            const Bounds simulated = r.worldBounds();
+            drawn = poses.correction(r.transform());
+            box = drawnBox(simulated, drawn);
+        }
         if (!frustum.intersects(box)) continue;
         s.seen[i] = 1;
         s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward), drawn});
@@ -260,8 +273,7 @@ void RenderSystem::groupVisible() {
     State& s = *state_;
     s.list.clear();
     s.candidates.clear();
-    s.models.clear();
-    s.tints.clear();
+    s.instances.clear();
     s.list.visible = static_cast<int>(s.visible.size());
 
     auto materialFor = [&](const Renderer& r, std::size_t submesh) -> const Material* {
@@ -276,18 +288,20 @@ void RenderSystem::groupVisible() {
         return Primitives::defaultMaterial().get();
     };
     auto addMesh = [&](const Renderer& r, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Mesh>* streams,
-                       const Mat4& model, float depth) {
-        const auto instance = static_cast<std::uint32_t>(s.models.size());
-        s.models.push_back(model);
-        s.tints.push_back(Color::white());
+                       const DrawInstance& drawn, bool skinned, float depth) {
+        const auto instance = static_cast<std::uint32_t>(s.instances.size());
+        s.instances.push_back(drawn);
         for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
             const Material* m = materialFor(r, static_cast<std::size_t>(sub));
             bool blended = false;
-            const DrawProgram program = programOf(*m, blended);
+            DrawProgram program = programOf(*m, blended);
+            // Sprites have no skinned variant: a skinned mesh with a sprite material draws lit.
+            if (skinned && program == DrawProgram::sprite) program = DrawProgram::lit;
             s.candidates.push_back(DrawCandidate{&mesh, streams && *streams ? streams : nullptr, m, nullptr, sub, program,
-                                                 blended, depth, instance});
+                                                 blended, skinned, depth, instance});
         }
     };
+    auto rigid = [](const Mat4& model) { return DrawInstance{model, Color::white()}; };
 
     for (const SeenRenderer& seen : s.visible) {
         Renderer& r = *renderers_[seen.index];
@@ -304,7 +318,7 @@ void RenderSystem::groupVisible() {
                     }
                     break;
                 }
-                addMesh(r, filter->mesh, &mr.additionalVertexStreams, drawnMatrix(), seen.depth);
+                addMesh(r, filter->mesh, &mr.additionalVertexStreams, rigid(drawnMatrix()), false, seen.depth);
                 break;
             }
             case RenderKind::skinned: {
@@ -313,17 +327,18 @@ void RenderSystem::groupVisible() {
                     if (s.firstWarning(r)) log::warning(r.displayName() + ": field \"sharedMesh\" is not set; it draws nothing");
                     break;
                 }
-                SkinnedCopy& copy = s.skins[&r];
-                if (copy.frame != s.frame) {
-                    copy.frame = s.frame;
-                    copy.posed = skinMesh(sr, *copy.mesh);
+                if (!sr.sharedMesh->isSkinned()) {
+                    addMesh(r, sr.sharedMesh, nullptr, rigid(drawnMatrix()), false, seen.depth);
+                    break;
                 }
-                // The posed copy is in world space: the drawn pose moves it as a whole.
-                if (copy.posed) {
-                    addMesh(r, copy.mesh, nullptr, seen.drawn ? seen.drawn->apply(Mat4::identity()) : Mat4::identity(), seen.depth);
-                } else {
-                    addMesh(r, sr.sharedMesh, nullptr, drawnMatrix(), seen.depth);
-                }
+                // The palette is in world space, each bone at its drawn pose: the instance
+                // matrix stays the identity.
+                const std::vector<Mat4>& palette = s.paletteOf(sr, runtime_.drawnPoses());
+                DrawInstance instance = rigid(Mat4::identity());
+                instance.paletteFirst = static_cast<float>(s.list.palette.size());
+                instance.paletteBones = static_cast<float>(palette.size() - 1);
+                s.list.palette.insert(s.list.palette.end(), palette.begin(), palette.end());
+                addMesh(r, sr.sharedMesh, nullptr, instance, true, seen.depth);
                 break;
             }
             case RenderKind::sprite: {
@@ -332,12 +347,12 @@ void RenderSystem::groupVisible() {
                 if (size.x == 0.0f && size.y == 0.0f) {
                     size = sp.sprite ? Vec2{sp.sprite->worldWidth(), sp.sprite->worldHeight()} : Vec2{1, 1};
                 }
-                const auto instance = static_cast<std::uint32_t>(s.models.size());
-                s.models.push_back(drawnMatrix() * Mat4::trs(Vec3{}, Quat::identity(), Vec3{size.x, size.y, 1}));
-                s.tints.push_back(sp.color);
+                const auto instance = static_cast<std::uint32_t>(s.instances.size());
+                s.instances.push_back(DrawInstance{drawnMatrix() * Mat4::trs(Vec3{}, Quat::identity(), Vec3{size.x, size.y, 1}),
+                                                   sp.color});
                 const Material* m = r.material() ? r.material() : spriteMaterial().get();
                 s.candidates.push_back(DrawCandidate{&spriteQuad(), nullptr, m, sp.sprite ? &sp.sprite->texture() : nullptr, 0,
-                                                     DrawProgram::sprite, true, seen.depth, instance});
+                                                     DrawProgram::sprite, true, false, seen.depth, instance});
                 break;
             }
             case RenderKind::particles:
@@ -354,8 +369,8 @@ void RenderSystem::groupVisible() {
     // the same scene draws in the same order wherever the heap put its assets.
     auto serialOf = [](const auto* shared) -> std::uint64_t { return shared && *shared ? (*shared)->serial() : 0; };
     auto key = [&](const DrawCandidate& c) {
-        return std::make_tuple(c.program, serialOf(c.mesh), serialOf(c.streams), c.material->serial(), serialOf(c.texture),
-                               c.submesh);
+        return std::make_tuple(c.program, c.skinned, serialOf(c.mesh), serialOf(c.streams), c.material->serial(),
+                               serialOf(c.texture), c.submesh);
     };
     std::sort(s.candidates.begin(), s.candidates.end(), [&](const DrawCandidate& a, const DrawCandidate& b) {
         if (a.blended != b.blended) return !a.blended;
@@ -377,19 +392,39 @@ void RenderSystem::groupVisible() {
             g.submesh = c.submesh;
             g.program = c.program;
             g.blended = c.blended;
+            g.skinned = c.skinned;
             g.firstInstance = static_cast<std::uint32_t>(s.list.instances.size());
             s.list.groups.push_back(std::move(g));
         }
-        s.list.instances.push_back(DrawInstance{s.models[c.instance], s.tints[c.instance]});
+        s.list.instances.push_back(s.instances[c.instance]);
         ++s.list.groups.back().instanceCount;
         previous = &c;
     }
 }
 
 const DrawList& RenderSystem::buildDrawList(const Camera& camera) {
+    ++state_->pass;
     cull(camera);
     groupVisible();
     return state_->list;
+}
+
+bool RenderSystem::skinnedBox(const Renderer& r, Bounds& box) const {
+    const bool registered = r.renderIndex_ >= 0 && static_cast<std::size_t>(r.renderIndex_) < renderers_.size() &&
+                            renderers_[static_cast<std::size_t>(r.renderIndex_)] == &r;
+    const auto* sr = registered ? (state_->kinds[static_cast<std::size_t>(r.renderIndex_)] == RenderKind::skinned
+                                       ? static_cast<const SkinnedMeshRenderer*>(&r)
+                                       : nullptr)
+                                : dynamic_cast<const SkinnedMeshRenderer*>(&r);
+    if (!sr || !sr->sharedMesh || !sr->sharedMesh->isSkinned()) return false;
+    if (registered) {
+        box = skinnedBounds(*sr->sharedMesh, state_->paletteOf(*sr, runtime_.drawnPoses()));
+    } else {
+        static thread_local std::vector<Mat4> palette;
+        skinPalette(*sr, &runtime_.drawnPoses(), palette);
+        box = skinnedBounds(*sr->sharedMesh, palette);
+    }
+    return true;
 }
 
 Mat4 RenderSystem::drawnWorldMatrix(const Renderer& renderer) const {
@@ -397,6 +432,8 @@ Mat4 RenderSystem::drawnWorldMatrix(const Renderer& renderer) const {
 }
 
 Bounds RenderSystem::drawnBounds(const Renderer& renderer) const {
+    Bounds box;
+    if (skinnedBox(renderer, box)) return box;
     const DrawnPoses::Correction* drawn = runtime_.drawnPoses().correction(renderer.transform());
     return drawnBox(renderer.worldBounds(), drawn);
 }
@@ -446,7 +483,7 @@ void RenderSystem::drawCamera(const Camera& camera, bool clearColor) {
 
 void RenderSystem::render() {
     State& s = *state_;
-    ++s.frame;
+    ++s.pass;
     stats_.renderers = static_cast<int>(renderers_.size());
     stats_.visible = 0;
     stats_.drawCalls = 0;

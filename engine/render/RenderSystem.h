@@ -15,7 +15,9 @@
 //
 // Drawn poses: renderers are drawn and culled, and cameras draw and cull from, where the
 // runtime's DrawnPoses put them this frame (between the last two physics steps for what the
-// physics moves and for what rides it; at the transform for everything else).
+// physics moves and for what rides it; at the transform for everything else). A skinned mesh is
+// skinned on the device by a palette of its bones' drawn world matrices (worked out once a pass
+// and shared by the cameras), and culled by its bones' boxes at those poses.
 //
 // Renderers, cameras and lights register themselves as they are enabled; the system also picks
 // up those already enabled in the runtime's scenes when it is made.
@@ -68,7 +70,9 @@ public:
     const DrawList& buildDrawList(const Camera& camera);
     /// The local-to-world matrix a mesh or sprite renderer is drawn with this frame.
     Mat4 drawnWorldMatrix(const Renderer& renderer) const;
-    /// The world bounds a renderer is culled by this frame (its bounds moved to the drawn pose).
+    /// The world bounds a renderer is culled by this frame (its bounds moved to the drawn pose;
+    /// for a skinned mesh, the boxes of its bones at their drawn poses, from the palette of the
+    /// last render pass or draw list built).
     Bounds drawnBounds(const Renderer& renderer) const;
 
 private:
@@ -76,6 +80,8 @@ private:
 
     /// Culls for one camera into the state's visible list and marks what it sees.
     void cull(const Camera& camera);
+    /// A skinned mesh's drawn bounds, from this pass's palette; false for any other renderer.
+    bool skinnedBox(const Renderer& renderer, Bounds& box) const;
     void groupVisible();
     void drawCamera(const Camera& camera, bool clearColor);
     void collectBaseCameras();

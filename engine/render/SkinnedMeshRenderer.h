@@ -1,5 +1,8 @@
 #pragma once
-// Draws a skinned mesh whose bones are scene transforms.
+// Draws a skinned mesh whose bones are scene transforms. The device skins it (four weights a
+// vertex, see Skinning.h for the formula); renderers sharing a mesh and material are one
+// instanced draw per submesh. A mesh without one bone weight per vertex draws rigid at the
+// renderer's transform. Bounds follow the bones (each bone's box of the vertices it moves).
 
 #include <memory>
 #include <vector>
@@ -14,7 +17,7 @@ class SkinnedMeshRenderer : public Renderer {
 public:
     std::shared_ptr<Mesh> sharedMesh;   ///< the mesh (its bindPoses match bones)
     std::vector<Ref<Transform>> bones;  ///< in the mesh's bone order
-    Ref<Transform> rootBone;            ///< bounds follow it; the renderer's own transform when unset
+    Ref<Transform> rootBone;            ///< the skeleton's root, kept for content (bounds come from every bone)
 
     static void describe(Fields<SkinnedMeshRenderer>& f) {
         f.inherit<Renderer>();
@@ -23,6 +26,7 @@ public:
         f.add("rootBone", &SkinnedMeshRenderer::rootBone);
     }
 
+    /// The box around every bone's vertices where the bones stand (simulated poses).
     Bounds worldBounds() const override;
 };
 

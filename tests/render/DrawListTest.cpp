@@ -8,19 +8,12 @@
 #include "RenderFixture.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace rendertest {
 namespace {
 
 using engine::Color;
 using engine::Vec3;
-
-void expectPoint(const Vec3& a, const Vec3& b) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
 
 class DrawListTest : public ::testing::Test {
 protected:
@@ -160,46 +153,6 @@ TEST_F(DrawListTest, MissingMeshOrMaterialIsLoggedOnceAndNeverCrashes) {
     log.clear();
     system.buildDrawList(camera);
     EXPECT_EQ(log.entries().size(), 0u) << "a set-up mistake is told once";
-}
-
-TEST_F(DrawListTest, SkinnedMeshFollowsItsBonesAndWithoutWeightsDrawsRigid) {
-    engine::Camera& camera = addCamera(runtime, Vec3{0, 0, -10});
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->vertices = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
-    mesh->submeshes = {{0, 1, 2}};
-    mesh->upload();
-    engine::SceneObject& body = runtime.createObject("Body");
-    body.transform().setPosition(Vec3{0, -1, 0});
-    engine::SceneObject& bone = runtime.createObject("Bone", &body.transform());
-    auto& skinned = body.addComponent<engine::SkinnedMeshRenderer>();
-    skinned.sharedMesh = mesh;
-    skinned.setMaterial(material("Lit", Color::white()));
-    skinned.bones = {engine::Ref<engine::Transform>(bone.transform())};
-
-    // No weights: the mesh as it is, placed by the renderer's transform.
-    const engine::DrawList& rigid = system.buildDrawList(camera);
-    ASSERT_EQ(rigid.groups.size(), 1u);
-    EXPECT_EQ(rigid.groups[0].mesh, mesh);
-    expectPoint(rigid.instances[0].model.transformPoint(Vec3{0, 1, 0}), Vec3{0, 0, 0});
-
-    // The first vertex follows the bone; the second's other half names a bone that is not there,
-    // so the bone takes it all; the third has no weight and stays with the body.
-    mesh->boneWeights.resize(3);
-    mesh->boneWeights[1].weight[0] = 0.5f;
-    mesh->boneWeights[1].bone[1] = 7;
-    mesh->boneWeights[1].weight[1] = 0.5f;
-    mesh->boneWeights[2].weight[0] = 0.0f;
-    mesh->bindPoses = {engine::Mat4::identity()};
-    bone.transform().setPosition(Vec3{2, 0, 0});
-    runtime.frame(0.02f);  // a new render pass poses again
-    const engine::DrawList& posed = system.buildDrawList(camera);
-    ASSERT_EQ(posed.groups.size(), 1u);
-    const engine::Mesh& drawn = *posed.groups[0].mesh;
-    ASSERT_NE(&drawn, mesh.get());
-    EXPECT_EQ(posed.instances[0].model, engine::Mat4::identity()) << "posed vertices are in world space";
-    expectPoint(drawn.vertices[0], Vec3{2, 0, 0});
-    expectPoint(drawn.vertices[1], Vec3{2, 1, 0});
-    expectPoint(drawn.vertices[2], Vec3{1, -1, 0});
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ void PhysicsWorld::addJoint(Joint& joint) {
 void PhysicsWorld::removeJoint(Joint& joint) {
     Impl::JointEntry* j = impl_->findJoint(joint);
     if (!j) return;
-    impl_->dropConstraint(*j);
+    impl_->releaseJoint(*j);
     const Impl::Serial serial = j->serial;
     impl_->jointIndex.erase(&joint);
     impl_->joints.erase(serial);

@@ -247,6 +247,9 @@ struct PhysicsWorld::Impl {
     void syncJoints();
     /// Takes the constraint out of the world and deletes it (before either body can go).
     void dropConstraint(JointEntry& j);
+    /// Drops the constraint of a joint that is going (disabled or destroyed); its two bodies may
+    /// collide again at once.
+    void releaseJoint(JointEntry& j);
     /// Drops the constraints of every joint that holds `b` (it is being removed).
     void dropConstraintsOf(const BodyEntry& b);
     /// Why the joint cannot hold anything now (empty: it can), naming the field.

@@ -93,9 +93,10 @@ std::unique_ptr<btTypedConstraint> PhysicsWorld::Impl::makeConstraint(JointEntry
         }
         low = std::max(low, -180.0f);
         high = std::min(high, 180.0f);
-        // Body A is the connected one, so the angle is this body's turn relative to it.
+        // Body A is the connected one; Bullet's hinge angle is then the connected body's turn
+        // relative to this one, the opposite of this body's turn relative to it.
         auto c = std::make_unique<btHingeConstraint>(a, b, frameA, frameB, false);
-        c->setLimit(low * kDegrees, high * kDegrees);
+        c->setLimit(-high * kDegrees, -low * kDegrees);
         return c;
     }
     const auto& cone = static_cast<const ConeTwistJoint&>(joint);
@@ -110,6 +111,15 @@ void PhysicsWorld::Impl::dropConstraint(JointEntry& j) {
     if (j.inWorld) world.removeConstraint(j.constraint.get());
     j.inWorld = false;
     j.constraint.reset();
+}
+
+void PhysicsWorld::Impl::releaseJoint(JointEntry& j) {
+    const bool held = j.inWorld && j.own && j.connected && j.own->inWorld && j.connected->inWorld;
+    BodyEntry* own = j.own;
+    dropConstraint(j);
+    // The pair was taken out when the joint began to hold them, and the broadphase finds pairs only
+    // as bodies move: put the body back in so two bodies resting in touch meet again.
+    if (held) world.refreshBroadphaseProxy(own->body.get());
 }
 
 void PhysicsWorld::Impl::dropConstraintsOf(const BodyEntry& b) {

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/scene/Scene.h"
+#include "tests/engine/ContentFolder.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Contact.h"
 #include "tests/physics/HumanoidRig.h"
@@ -365,6 +369,63 @@ TEST_F(RagdollTest, LimpBonesAreDrawnBetweenTheirSteps) {
         const Vec3 half = (before[i] + t.position()) * 0.5f;
         EXPECT_LT(engine::distance(drawn, half), 1e-4f);
     }
+}
+
+// An arm authored in content (a cone-twist shoulder and a hinged elbow, each naming its
+// connected body by id) comes up kinematic under its Ragdoll and, limp, hangs together on the
+// corpse layer.
+TEST(RagdollContentTest, AnArmAuthoredInContentGoesLimpAndHolds) {
+    engine::registerPhysicsTypes();
+    enginetest::ContentFolder folder;
+    folder.write("project.json", R"({"tags": ["Untagged"], "layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Player", "UI", "Corpse"],
+        "ignoreCollisions": [["Corpse", "Player"], ["Corpse", "Corpse"]], "buildList": ["Arm"], "fixedStep": 0.02})");
+    folder.write("scenes/Arm.json", R"({"objects": [
+        {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        {"name": "Model", "position": [0, 1, 0], "components": [{"type": "Ragdoll", "corpseLayer": "Corpse"}], "children": [
+          {"name": "Chest", "position": [0, 0, 0], "components": [{"type": "BoxCollider", "size": [0.4, 0.3, 0.2]}, {"id": 1, "type": "Rigidbody", "mass": 10}],
+           "children": [
+            {"name": "UpperArm.R", "position": [0.3, 0, 0], "components": [
+              {"type": "CapsuleCollider", "radius": 0.05, "height": 0.3, "center": [0, -0.15, 0]}, {"id": 2, "type": "Rigidbody", "mass": 2},
+              {"type": "ConeTwistJoint", "connectedBody": 1, "axis": [0, -1, 0], "swingAxis": [1, 0, 0], "swing1Span": 60, "swing2Span": 60, "twistSpan": 30}],
+             "children": [
+              {"name": "LowerArm.R", "position": [0, -0.3, 0], "components": [
+                {"type": "CapsuleCollider", "radius": 0.045, "height": 0.28, "center": [0, -0.14, 0]}, {"type": "Rigidbody", "mass": 1.5},
+                {"type": "HingeJoint", "connectedBody": 2, "axis": [1, 0, 0], "lowAngle": -120, "highAngle": 0}]}]}]}]}]})");
+    engine::ContentLibrary lib(folder.root());
+    const auto settings = lib.loadProjectSettings();
+    ASSERT_TRUE(settings);
+    lib.setSettings(*settings);
+    engine::Runtime runtime(*settings);
+    engine::PhysicsWorld world(runtime);
+    engine::log::Capture log;
+    auto scene = lib.buildScene("Arm", 0);
+    ASSERT_TRUE(scene);
+    runtime.addScene(std::move(scene));
+    EXPECT_EQ(log.count(engine::log::Level::error), 0);
+    engine::SceneObject* model = runtime.findObject("Model");
+    ASSERT_TRUE(model);
+    auto* ragdoll = model->getComponent<engine::Ragdoll>();
+    ASSERT_TRUE(ragdoll);
+    ASSERT_EQ(ragdoll->bones().size(), 3u);
+    for (const auto& bone : ragdoll->bones()) EXPECT_TRUE(bone->isKinematic());
+    engine::SceneObject& chest = ragdoll->bones()[0]->object();
+    engine::SceneObject& upper = ragdoll->bones()[1]->object();
+    engine::SceneObject& lower = ragdoll->bones()[2]->object();
+    const Vec3 shoulder = chest.transform().inverseTransformPoint(upper.transform().position());
+    const Vec3 elbow = upper.transform().inverseTransformPoint(lower.transform().position());
+    world.simulatePhysics(0.02f);
+    ragdoll->goLimp();
+    for (int i = 0; i < 250; ++i) world.simulatePhysics(0.02f);
+    for (const auto& bone : ragdoll->bones()) {
+        SCOPED_TRACE(bone->object().name());
+        EXPECT_FALSE(bone->isKinematic());
+        EXPECT_EQ(bone->object().layer(), kCorpse);
+        EXPECT_GT(bone->transform().position().y, -0.01f);
+        EXPECT_LT(bone->transform().position().y, 0.5f);
+    }
+    EXPECT_LT(engine::distance(chest.transform().transformPoint(shoulder), upper.transform().position()), 0.02f);
+    EXPECT_LT(engine::distance(upper.transform().transformPoint(elbow), lower.transform().position()), 0.02f);
+    EXPECT_EQ(log.count(engine::log::Level::error), 0);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // anchor and axes given in its object's local space. The two bodies a joint holds never collide
 // with each other.
 //
-// Rest pose: the joint's limits are measured from how the two bodies stand when it first holds
-// them (both registered and placed), so a ragdoll is jointed in the pose it is built in. That rest
-// pose is kept while the joint and both bodies stay (a body turning kinematic or dynamic keeps
-// it); changing a field, the connected body, or a body leaving takes it again.
+// Rest pose: the joint's limits are measured from how its object and the connected body's stand
+// when the joint is enabled, so a ragdoll loaded with its model is jointed in the pose it was
+// built in, whatever the animation does before the first physics step. It is kept while the
+// joint and both bodies stay (a body turning kinematic or dynamic keeps it); changing a field or
+// the connected body takes it again at once, and a body that went away (disabled, destroyed)
+// gives a new one where the two stand when it is back.
 //
 // Lifetime: a joint joins the world when it is enabled and leaves when it is disabled or
 // destroyed, or while either body is away (disabled, destroyed, without a collider); a joint

@@ -178,6 +178,8 @@ void PhysicsWorld::addJoint(Joint& joint) {
     }
     found->dirty = true;
     found->reported = false;
+    found->restKnown = false;
+    Impl::takeRestPose(*found);
     impl_->jointsDirty = true;
 }
 
@@ -195,6 +197,8 @@ void PhysicsWorld::jointChanged(Joint& joint) {
     if (!j) return;
     j->dirty = true;
     j->reported = false;
+    j->restKnown = false;
+    Impl::takeRestPose(*j);
     impl_->jointsDirty = true;
 }
 

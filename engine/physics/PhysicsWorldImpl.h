@@ -107,7 +107,7 @@ struct PhysicsWorld::Impl {
         btTransform frameInOwn;                         ///< the joint's frame in the own object's frame
         btTransform frameInConnected;                   ///< the same frame at rest, in the connected object's frame
         bool restKnown = false;                         ///< the two frames above are taken
-        bool dirty = true;                              ///< fields changed: rest pose and constraint again
+        bool dirty = true;                              ///< the constraint must be made again
         bool inWorld = false;                           ///< the constraint is in the dynamics world
         bool reported = false;                          ///< why it holds nothing is in the log already
     };
@@ -254,6 +254,11 @@ struct PhysicsWorld::Impl {
     void dropConstraintsOf(const BodyEntry& b);
     /// Why the joint cannot hold anything now (empty: it can), naming the field.
     std::string missingBody(const JointEntry& j, BodyEntry*& own, BodyEntry*& connected) const;
+    /// The rest pose: the joint's frame where its object and the connected body's stand now, in
+    /// each one's own frame (taken when the joint is enabled or changed, and again after a body
+    /// it held went away). Needs only the transforms, so a joint loaded with its model takes the
+    /// pose it was built in, whatever the animation does before the first step.
+    static void takeRestPose(JointEntry& j);
     std::unique_ptr<btTypedConstraint> makeConstraint(JointEntry& j) const;
 
     // ---- the step (PhysicsWorldStep.cpp) ----

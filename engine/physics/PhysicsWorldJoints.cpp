@@ -71,6 +71,16 @@ std::string PhysicsWorld::Impl::missingBody(const JointEntry& j, BodyEntry*& own
     return {};
 }
 
+void PhysicsWorld::Impl::takeRestPose(JointEntry& j) {
+    const Rigidbody* other = j.joint->connectedBody();
+    if (!other) return;
+    const Transform& t = j.joint->transform();
+    const btTransform jointWorld(poseOf(t).getBasis() * localAxes(*j.joint), toBt(t.transformPoint(j.joint->anchor())));
+    j.frameInOwn = poseOf(t).inverse() * jointWorld;
+    j.frameInConnected = poseOf(other->transform()).inverse() * jointWorld;
+    j.restKnown = true;
+}
+
 std::unique_ptr<btTypedConstraint> PhysicsWorld::Impl::makeConstraint(JointEntry& j) const {
     btRigidBody& a = *j.connected->body;
     btRigidBody& b = *j.own->body;
@@ -149,26 +159,20 @@ void PhysicsWorld::Impl::syncJoints() {
             }
             j.own = nullptr;
             j.connected = nullptr;
-            j.restKnown = false;
             if (!j.reported) log::error(j.joint->displayName() + ": " + why + "; the joint holds nothing");
             j.reported = true;
             continue;
         }
         j.reported = false;
-        if (j.dirty || own != j.own || connected != j.connected) j.restKnown = false;
-        if (j.constraint && j.restKnown && j.ownBuild == own->builds && j.connectedBuild == connected->builds) continue;
+        if (!j.dirty && j.constraint && j.own == own && j.connected == connected && j.ownBuild == own->builds &&
+            j.connectedBuild == connected->builds) {
+            continue;
+        }
         dropConstraint(j);
         j.own = own;
         j.connected = connected;
         j.dirty = false;
-        if (!j.restKnown) {
-            // The rest pose: the joint's frame where the two objects stand now, in each one's frame.
-            const Transform& t = j.joint->transform();
-            const btTransform jointWorld(poseOf(t).getBasis() * localAxes(*j.joint), toBt(t.transformPoint(j.joint->anchor())));
-            j.frameInOwn = poseOf(t).inverse() * jointWorld;
-            j.frameInConnected = poseOf(connected->rigidbody->transform()).inverse() * jointWorld;
-            j.restKnown = true;
-        }
+        if (!j.restKnown) takeRestPose(j);
         j.constraint = makeConstraint(j);
         j.ownBuild = own->builds;
         j.connectedBuild = connected->builds;

@@ -301,6 +301,25 @@ TEST_F(RagdollTest, AHingeStopsAtItsLimit) {
     }
 }
 
+// The rest pose is how the bodies stood when the joint was enabled: a bone the animation turns
+// before the first physics step is pulled back within its limits once it is simulated.
+TEST_F(RagdollTest, TheRestPoseIsTakenWhenTheJointIsEnabled) {
+    engine::SceneObject& post = object("Post", {0, 3, 0});
+    box(post, {0.1f, 0.1f, 0.1f});
+    auto& postBody = post.addComponent<engine::Rigidbody>();
+    postBody.setKinematic(true);
+    engine::SceneObject& bar = object("Bar", {0, 3, 0});
+    box(bar, {1, 0.1f, 0.1f}).setCenter({0.5f, 0, 0});
+    bar.addComponent<engine::Rigidbody>().setUseGravity(false);
+    auto& hinge = bar.addComponent<engine::HingeJoint>();
+    hinge.setAxis({0, 0, 1});
+    hinge.setLimits(-5, 5);
+    hinge.setConnectedBody(&postBody);
+    bar.transform().setRotation(Quat::angleAxis(40.0f, {0, 0, 1}));  // posed before the first step
+    steps(100);
+    EXPECT_LT(std::fabs(twistDegrees(bar.transform().rotation(), {0, 0, 1})), 8.0f);
+}
+
 enum class Loss { NeverSet, Destroyed, Disabled };
 struct MissingCase {
     const char* name;

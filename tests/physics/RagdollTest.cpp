@@ -301,6 +301,44 @@ TEST_F(RagdollTest, AHingeStopsAtItsLimit) {
     }
 }
 
+struct ConeCase {
+    const char* name;
+    Vec3 swingAxis;          ///< the cone's second axis
+    float swing1, swing2;    ///< spans about swingAxis and about axis × swingAxis
+    float drop;              ///< degrees the bar hangs below level at rest
+};
+
+// A bar along the cone's axis (+X) held at one end falls by turning about Z: that is swing 1
+// when the swing axis is Z, swing 2 when it is Y, and each span stops it where it says.
+TEST_F(RagdollTest, AConeStopsItsAxisAtTheSwingSpanOfTheTurn) {
+    const ConeCase cases[] = {
+        {"swing 1 about the swing axis", {0, 0, 1}, 20, 70, 20},
+        {"swing 2 about the third axis", {0, 1, 0}, 70, 20, 20},
+        {"a wide span lets it hang further", {0, 0, 1}, 50, 10, 50},
+    };
+    for (const ConeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::SceneObject& post = object(std::string("Post ") + c.name, {0, 3, 0});
+        box(post, {0.1f, 0.1f, 0.1f});
+        auto& postBody = post.addComponent<engine::Rigidbody>();
+        postBody.setKinematic(true);
+        engine::SceneObject& bar = object(std::string("Bar ") + c.name, {0, 3, 0});
+        box(bar, {1, 0.1f, 0.1f}).setCenter({0.5f, 0, 0});
+        bar.addComponent<engine::Rigidbody>();
+        auto& cone = bar.addComponent<engine::ConeTwistJoint>();
+        cone.setAxis({1, 0, 0});
+        cone.setSwingAxis(c.swingAxis);
+        cone.setSpans(c.swing1, c.swing2, 10);
+        cone.setConnectedBody(&postBody);
+        steps(150);
+        const Vec3 along = bar.transform().rotation() * Vec3{1, 0, 0};
+        EXPECT_NEAR(std::asin(-along.y) * kDeg, c.drop, 3.0f);
+        runtime.destroy(post);
+        runtime.destroy(bar);
+        runtime.frame(0.0f);
+    }
+}
+
 // The rest pose is how the bodies stood when the joint was enabled: a bone the animation turns
 // before the first physics step is pulled back within its limits once it is simulated.
 TEST_F(RagdollTest, TheRestPoseIsTakenWhenTheJointIsEnabled) {

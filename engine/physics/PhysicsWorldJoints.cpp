@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/ConeTwistJoint.h"
 #include "engine/physics/HingeJoint.h"
@@ -49,7 +50,7 @@ btMatrix3x3 localAxes(const Joint& joint) {
 /// A span in degrees as Bullet takes it, clamped to 0..180 with a log line naming the field.
 btScalar span(const Joint& joint, const char* field, float degrees) {
     const float kept = std::isfinite(degrees) ? std::clamp(degrees, 0.0f, 180.0f) : 0.0f;
-    if (kept != degrees) log::error(joint.displayName() + ": " + field + " " + std::to_string(degrees) + " is outside 0..180; used " + std::to_string(kept));
+    if (kept != degrees) log::error(joint.displayName() + ": " + field + " " + text::formatFloat(degrees) + " is outside 0..180; used " + text::formatFloat(kept));
     return kept * kDegrees;
 }
 
@@ -97,8 +98,8 @@ std::unique_ptr<btTypedConstraint> PhysicsWorld::Impl::makeConstraint(JointEntry
             high = 45.0f;
         }
         if (low > high) {
-            log::error(joint.displayName() + ": lowAngle " + std::to_string(low) + " is above highAngle " +
-                       std::to_string(high) + "; swapped");
+            log::error(joint.displayName() + ": lowAngle " + text::formatFloat(low) + " is above highAngle " +
+                       text::formatFloat(high) + "; swapped");
             std::swap(low, high);
         }
         low = std::max(low, -180.0f);

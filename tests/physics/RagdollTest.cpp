@@ -407,6 +407,23 @@ TEST_F(RagdollTest, AJointWithoutItsConnectedBodySaysSoAndHoldsNothing) {
     }
 }
 
+// Limp bones are children of the bones above them: a parent's pose written back after the step
+// must not carry a child off, whichever of the two joined the world first.
+TEST_F(RagdollTest, ABoneBelowAnotherIsWrittenBackWhereItIsSimulated) {
+    engine::SceneObject& parent = object("UpperLeg", {0, 5, 0});
+    engine::SceneObject& child = object("LowerLeg", {0, 4, 0}, &parent);
+    box(child, {0.2f, 0.8f, 0.2f});
+    auto& childBody = child.addComponent<engine::Rigidbody>();  // registers first
+    box(parent, {0.2f, 0.8f, 0.2f});
+    parent.addComponent<engine::Rigidbody>();
+    childBody.setVelocity({1, 0, 0});  // the two fall alike; the child also drifts 1 m/s along x
+    steps(30);
+    const Vec3 p = parent.transform().position();
+    const Vec3 c = child.transform().position();
+    EXPECT_NEAR(c.y, p.y - 1.0f, 1e-4f);
+    EXPECT_NEAR(c.x - p.x, 30 * kStep, 1e-4f);
+}
+
 // Limp bones are drawn between their last two stepped poses like any body, the ones below
 // another bone included.
 TEST_F(RagdollTest, LimpBonesAreDrawnBetweenTheirSteps) {

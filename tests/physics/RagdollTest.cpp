@@ -407,6 +407,47 @@ TEST_F(RagdollTest, AJointWithoutItsConnectedBodySaysSoAndHoldsNothing) {
     }
 }
 
+// A copied ragdoll (an enemy made from a template) holds its own bones: every joint of the copy
+// names a body of the copy, and the copy falls in one piece beside the original.
+TEST_F(RagdollTest, ACopiedRagdollHoldsItsOwnBones) {
+    engine::registerPhysicsTypes();  // copies are made through the registry
+    humanoid::Rig rig = dropHumanoid();
+    engine::SceneObject& copy = runtime.instantiate(*rig.root, Vec3{3, 0.6f, 0}, rig.root->transform().rotation());
+    std::vector<engine::Joint*> joints;
+    copy.getComponentsInChildren(joints);
+    ASSERT_EQ(joints.size(), watches.size());
+    auto inCopy = [&](const engine::SceneObject* o) {
+        for (; o; o = o->parent()) {
+            if (o == &copy) return true;
+        }
+        return false;
+    };
+    for (engine::Joint* j : joints) {
+        ASSERT_TRUE(j->connectedBody()) << j->object().name();
+        EXPECT_TRUE(inCopy(&j->connectedBody()->object())) << j->object().name();
+    }
+    auto* ragdoll = copy.getComponent<engine::Ragdoll>();
+    ASSERT_TRUE(ragdoll);
+    steps(1);
+    rig.ragdoll->goLimp();
+    ragdoll->goLimp();
+    steps(250);
+    for (engine::Joint* j : joints) {
+        const engine::Transform& parent = j->connectedBody()->transform();
+        const engine::Transform& bone = j->transform();
+        const humanoid::BoneSpec* spec = nullptr;
+        for (const humanoid::BoneSpec& b : humanoid::kBones) {
+            if (j->object().name() == b.name) spec = &b;
+        }
+        ASSERT_TRUE(spec);
+        // The bone's joint stays where the parent's rest pose puts it.
+        const humanoid::BoneSpec& up = humanoid::kBones[spec->parent];
+        const Vec3 rest = parent.transformPoint(spec->origin - up.origin);
+        EXPECT_LT(engine::distance(rest, bone.position()), 0.03f) << spec->name;
+        EXPECT_GT(bone.position().x, 1.0f) << spec->name << " of the copy lies by the original";
+    }
+}
+
 // Limp bones are children of the bones above them: a parent's pose written back after the step
 // must not carry a child off, whichever of the two joined the world first.
 TEST_F(RagdollTest, ABoneBelowAnotherIsWrittenBackWhereItIsSimulated) {

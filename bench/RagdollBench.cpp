@@ -1,7 +1,8 @@
 // The cost of ragdolls: one physics step of one humanoid ragdoll (15 bodies, 14 joints) and of
-// twenty side by side, timed while they fall and collapse on a floor.
+// twenty side by side, timed while they fall and collapse on a floor; and of twenty while still
+// animated (kinematic bones following their transforms).
 //
-// Goals: one ragdoll at most 0.1 ms a step; twenty at most 1.5 ms a step.
+// Goals: one ragdoll at most 0.1 ms a step; twenty at most 1.5 ms a step (limp).
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ struct Drop {
     engine::PhysicsWorld world{runtime};
     std::vector<humanoid::Rig> rigs;
 
-    explicit Drop(int count) {
+    explicit Drop(int count, bool limp = true) {
         engine::SceneObject& floor = runtime.createObject("Floor");
         floor.transform().setPosition({0, -0.5f, 0});
         floor.addComponent<engine::BoxCollider>().setSize({80, 1, 20});
@@ -46,6 +47,7 @@ struct Drop {
             rigs.push_back(humanoid::build(runtime, {x, 0.6f, 0}, lean));
         }
         world.simulatePhysics(kStep);  // places everything, kinematic
+        if (!limp) return;
         for (humanoid::Rig& rig : rigs) rig.ragdoll->goLimp();
     }
 };
@@ -115,5 +117,54 @@ void BM_RagdollStep(benchmark::State& state) {
     state.counters["mean_speed"] = speed / iterations;
 }
 BENCHMARK(BM_RagdollStep)->ArgName("ragdolls")->Arg(1)->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The same humanoids while animated: kinematic bones swung by their transforms every step (the
+/// arms and legs about X, a sine of a second's period), none limp. Counters as above, and
+/// `moving` = bones whose kinematic velocity was above 0.1 m/s at the last step (the work: the
+/// six carried by a swinging bone above them, the upper arms and legs only turning in place).
+void BM_AnimatedRagdollStep(benchmark::State& state) {
+    const int ragdolls = static_cast<int>(state.range(0));
+    double seconds = 0.0;
+    long moving = 0;
+    for (auto _ : state) {
+        Drop drop(ragdolls, false);
+        double run = 0.0;
+        for (int i = 0; i < kStepsPerRun; ++i) {
+            const float swing = 30.0f * std::sin(static_cast<float>(i) * kStep * 6.2831853f);
+            for (humanoid::Rig& rig : drop.rigs) {
+                for (int b = 0; b < humanoid::kBoneCount; ++b) {
+                    const humanoid::BoneSpec& spec = humanoid::kBones[b];
+                    if (!spec.down) continue;
+                    rig.bones[static_cast<std::size_t>(b)]->transform().setLocalRotation(
+                        engine::Quat::angleAxis(b % 2 == 0 ? swing : -swing, {1, 0, 0}));
+                }
+            }
+            const double begin = bench::threadSeconds();
+            drop.world.simulatePhysics(kStep);
+            run += bench::threadSeconds() - begin;
+        }
+        moving = 0;
+        for (const humanoid::Rig& rig : drop.rigs) {
+            for (const engine::Rigidbody* b : rig.bodies) {
+                if (!b->isKinematic()) {
+                    state.SkipWithError((b->object().name() + " went limp").c_str());
+                    return;
+                }
+                moving += engine::length(b->velocity()) > 0.1f ? 1 : 0;
+            }
+        }
+        if (moving < ragdolls * 6) {
+            state.SkipWithError(("only " + std::to_string(moving) + " bones moving").c_str());
+            return;
+        }
+        seconds += run;
+        state.SetIterationTime(run);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["step_ms"] = seconds / (iterations * kStepsPerRun) * 1e3;
+    state.counters["bodies"] = ragdolls * humanoid::kBoneCount;
+    state.counters["moving"] = static_cast<double>(moving);
+}
+BENCHMARK(BM_AnimatedRagdollStep)->ArgName("ragdolls")->Arg(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

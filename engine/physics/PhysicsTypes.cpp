@@ -3,7 +3,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/ConeTwistJoint.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Ragdoll.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Primitives.h"
@@ -39,6 +42,9 @@ void registerPhysicsTypes() {
     r.addComponent<CapsuleCollider>("CapsuleCollider");
     r.addComponent<MeshCollider>("MeshCollider");
     r.addComponent<CharacterController>("CharacterController");
+    r.addComponent<HingeJoint>("HingeJoint");
+    r.addComponent<ConeTwistJoint>("ConeTwistJoint");
+    r.addComponent<Ragdoll>("Ragdoll");
     Primitives::setDecorator(addPrimitiveCollider);
 }
 

@@ -1,6 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <vector>
+
 #include "engine/core/Log.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/scene/Runtime.h"
@@ -97,6 +100,7 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     Impl::BodyEntry* found = impl_->findBody(body);
     if (!found) return;
     Impl::BodyEntry& b = *found;
+    impl_->dropConstraintsOf(b);
     if (b.inWorld) impl_->world.removeRigidBody(b.body.get());
     for (Impl::ColliderEntry* child : b.children) {
         child->body = nullptr;
@@ -142,6 +146,70 @@ void PhysicsWorld::setVelocity(Rigidbody& body, const Vec3& v) {
     if (!b || body.isKinematic()) return;
     b->body->setLinearVelocity(toBt(v));
     b->body->activate(true);
+}
+
+Vec3 PhysicsWorld::angularVelocity(const Rigidbody& body) const {
+    const Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b) return Vec3::zero();
+    return fromBt(b->body->getAngularVelocity());
+}
+
+void PhysicsWorld::setAngularVelocity(Rigidbody& body, const Vec3& w) {
+    Impl::BodyEntry* b = impl_->findBody(body);
+    if (!b || body.isKinematic()) return;
+    b->body->setAngularVelocity(toBt(w));
+    b->body->activate(true);
+}
+
+bool PhysicsWorld::isSleeping(const Rigidbody& body) const {
+    const Impl::BodyEntry* b = impl_->findBody(body);
+    return b && b->inWorld && !b->body->isActive();
+}
+
+void PhysicsWorld::addJoint(Joint& joint) {
+    Impl::JointEntry*& found = impl_->jointIndex[&joint];
+    if (!found) {
+        auto entry = std::make_unique<Impl::JointEntry>();
+        entry->joint = &joint;
+        const Impl::Serial serial = impl_->nextSerial++;
+        entry->serial = serial;
+        found = entry.get();
+        impl_->joints.emplace(serial, std::move(entry));
+    }
+    found->dirty = true;
+    found->reported = false;
+    found->restKnown = false;
+    Impl::takeRestPose(*found);
+    impl_->jointsDirty = true;
+}
+
+void PhysicsWorld::removeJoint(Joint& joint) {
+    Impl::JointEntry* j = impl_->findJoint(joint);
+    if (!j) return;
+    impl_->releaseJoint(*j);
+    const Impl::Serial serial = j->serial;
+    impl_->jointIndex.erase(&joint);
+    impl_->joints.erase(serial);
+}
+
+void PhysicsWorld::jointChanged(Joint& joint) {
+    Impl::JointEntry* j = impl_->findJoint(joint);
+    if (!j) return;
+    j->dirty = true;
+    j->reported = false;
+    j->restKnown = false;
+    Impl::takeRestPose(*j);
+    impl_->jointsDirty = true;
+}
+
+void PhysicsWorld::objectLayerChanged(SceneObject& object) {
+    if (Rigidbody* rb = object.getComponent<Rigidbody>()) bodyChanged(*rb);
+    std::vector<Collider*> colliders;
+    object.getComponents(colliders);
+    for (Collider* c : colliders) {
+        Impl::ColliderEntry* e = impl_->findCollider(*c);
+        if (e && e->own) colliderChanged(*c);
+    }
 }
 
 void PhysicsWorld::addForce(Rigidbody& body, const Vec3& force, ForceMode mode) {

@@ -7,7 +7,8 @@
 // the current world as they are enabled, so make it before loading scenes.
 //
 // Order: each collider and body takes a serial number from the world as it registers; bodies
-// reach Bullet, and notifications the game, in that order, never in address order.
+// reach Bullet, and notifications the game, in that order, never in address order. Joints take
+// serials too and reach Bullet in their order (all of them again whenever one comes or goes).
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,8 @@ namespace engine {
 
 class CharacterController;
 class Collider;
+class Joint;
+class SceneObject;
 class Runtime;
 class StateHash;
 
@@ -68,6 +71,14 @@ public:
     void bodyMoved(Rigidbody& body);
     Vec3 velocity(const Rigidbody& body) const;
     void setVelocity(Rigidbody& body, const Vec3& v);
+    Vec3 angularVelocity(const Rigidbody& body) const;
+    void setAngularVelocity(Rigidbody& body, const Vec3& w);
+    bool isSleeping(const Rigidbody& body) const;
+    void addJoint(Joint& joint);
+    void removeJoint(Joint& joint);
+    void jointChanged(Joint& joint);
+    /// The object's layer changed: its body and its own colliders are placed again with it.
+    void objectLayerChanged(SceneObject& object);
     void addForce(Rigidbody& body, const Vec3& force, ForceMode mode);
     void addForceAtPosition(Rigidbody& body, const Vec3& force, const Vec3& worldPoint, ForceMode mode);
 

@@ -6,7 +6,8 @@
 // finding the collider behind a Bullet object), PhysicsWorldStep.cpp (the step and its
 // notifications), PhysicsWorldDrawnPoses.cpp (the stepped poses drawing blends between),
 // PhysicsWorldControllerMoves.cpp (character capsules), PhysicsWorldQueries.cpp (rays and
-// sweeps) and PhysicsWorldState.cpp (the state hash). The component-facing calls
+// sweeps), PhysicsWorldJoints.cpp (the constraints behind the joints) and PhysicsWorldState.cpp
+// (the state hash). The component-facing calls
 // (registration, forces) work on its maps from PhysicsWorld.cpp.
 //
 // Order: every collider (capsules included) and body gets a serial number when it registers, and
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -88,6 +90,26 @@ struct PhysicsWorld::Impl {
         bool dirty = true;                         ///< compound, mass or flags must be rebuilt
         bool inWorld = false;                      ///< added to the dynamics world
         bool direct = false;                       ///< the body uses its only child's shape itself
+        bool nested = false;                       ///< a dynamic body sits on an ancestor (written back even asleep)
+        int depth = 0;                             ///< ancestors of its object (parents are written back first)
+        std::uint64_t builds = 0;                  ///< rebuilds so far: a joint made for an older one is made again
+    };
+
+    /// A joint's constraint and the rest pose it was made from.
+    struct JointEntry {
+        Joint* joint = nullptr;                         ///< the component
+        Serial serial = 0;                              ///< registration order
+        std::unique_ptr<btTypedConstraint> constraint;  ///< null while it holds nothing
+        BodyEntry* own = nullptr;                       ///< the body on the joint's object (Bullet's body B)
+        BodyEntry* connected = nullptr;                 ///< the connected body (Bullet's body A)
+        std::uint64_t ownBuild = 0;                     ///< own->builds the constraint was made for
+        std::uint64_t connectedBuild = 0;               ///< connected->builds the constraint was made for
+        btTransform frameInOwn;                         ///< the joint's frame in the own object's frame
+        btTransform frameInConnected;                   ///< the same frame at rest, in the connected object's frame
+        bool restKnown = false;                         ///< the two frames above are taken
+        bool dirty = true;                              ///< the constraint must be made again
+        bool inWorld = false;                           ///< the constraint is in the dynamics world
+        bool reported = false;                          ///< why it holds nothing is in the log already
     };
 
     /// A touching pair of one step, keyed by the two entries' serials (lower first; a trigger
@@ -131,6 +153,9 @@ struct PhysicsWorld::Impl {
     std::map<Serial, std::unique_ptr<BodyEntry>> bodies;         ///< every registered body, by serial
     std::unordered_map<const Collider*, ColliderEntry*> colliderIndex;  ///< lookup only, never walked
     std::unordered_map<const Rigidbody*, BodyEntry*> bodyIndex;         ///< lookup only, never walked
+    std::map<Serial, std::unique_ptr<JointEntry>> joints;                ///< every registered joint, by serial (after bodies: goes first)
+    std::unordered_map<const Joint*, JointEntry*> jointIndex;           ///< lookup only, never walked
+    bool jointsDirty = false;                    ///< some joint must be checked or made again
     bool topologyDirty = false;                  ///< some collider or body needs placing
     std::vector<ColliderEntry*> followers;       ///< own objects kept at their transforms: capsules, trigger volumes
     std::vector<BodyEntry*> kinematicBodies;     ///< bodies in the world kept at their transforms
@@ -211,6 +236,30 @@ struct PhysicsWorld::Impl {
     static SceneObject& objectOf(const ColliderEntry& e) {
         return e.body ? e.body->rigidbody->object() : e.collider->object();
     }
+
+    // ---- joints (PhysicsWorldJoints.cpp) ----
+
+    JointEntry* findJoint(const Joint& j) const {
+        auto it = jointIndex.find(&j);
+        return it == jointIndex.end() ? nullptr : it->second;
+    }
+    /// Makes, remakes or takes out each joint's constraint as its bodies stand, in serial order.
+    void syncJoints();
+    /// Takes the constraint out of the world and deletes it (before either body can go).
+    void dropConstraint(JointEntry& j);
+    /// Drops the constraint of a joint that is going (disabled or destroyed); its two bodies may
+    /// collide again at once.
+    void releaseJoint(JointEntry& j);
+    /// Drops the constraints of every joint that holds `b` (it is being removed).
+    void dropConstraintsOf(const BodyEntry& b);
+    /// Why the joint cannot hold anything now (empty: it can), naming the field.
+    std::string missingBody(const JointEntry& j, BodyEntry*& own, BodyEntry*& connected) const;
+    /// The rest pose: the joint's frame where its object and the connected body's stand now, in
+    /// each one's own frame (taken when the joint is enabled or changed, and again after a body
+    /// it held went away). Needs only the transforms, so a joint loaded with its model takes the
+    /// pose it was built in, whatever the animation does before the first step.
+    static void takeRestPose(JointEntry& j);
+    std::unique_ptr<btTypedConstraint> makeConstraint(JointEntry& j) const;
 
     // ---- the step (PhysicsWorldStep.cpp) ----
 

@@ -28,6 +28,8 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     if (!a || !b) return true;
     const bool aController = a->getUserIndex() == kControllerObject;
     const bool bController = b->getUserIndex() == kControllerObject;
+    // Two bodies a joint holds never meet (Bullet keeps them on each other's ignore lists).
+    if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
     if (aController || bController) {
         const btCollisionObject* other = aController ? b : a;
         if (other->getUserIndex() == kControllerObject) return false;
@@ -53,6 +55,9 @@ PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (auto& [serial, j] : joints) {
+        if (j->inWorld) world.removeConstraint(j->constraint.get());
+    }
     for (auto& [serial, b] : bodies) {
         if (b->inWorld) world.removeRigidBody(b->body.get());
     }
@@ -157,7 +162,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
         b.inWorld = false;
     }
     b.dirty = false;
+    ++b.builds;
+    jointsDirty = true;
     const Rigidbody& rb = *b.rigidbody;
+    const btTransform oldCentre = b.centreOfMass;
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.children.size()));
     const btTransform bodyPose = poseOf(rb.transform());
     const btTransform toBody = bodyPose.inverse();
@@ -166,6 +174,11 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
     }
     b.compound = std::move(compound);
     const btVector3 inertia = placeCentreOfMass(b);
+    // The velocity is the simulated point's: keep the body's motion as the point moves within
+    // it (a kinematic bone, simulated about its object's origin, turning dynamic about its centre
+    // of mass keeps the velocity its animation gave it there).
+    const btVector3 shift = bodyPose.getBasis() * (b.centreOfMass.getOrigin() - oldCentre.getOrigin());
+    b.body->setLinearVelocity(b.body->getLinearVelocity() + b.body->getAngularVelocity().cross(shift));
     // One collider at the body's own pose: skip the compound, whose pair tests cost more.
     b.direct = b.children.size() == 1 && isIdentity(b.compound->getChildTransform(0));
     b.body->setCollisionShape(b.direct ? b.children.front()->shape.get() : b.compound.get());

@@ -37,10 +37,25 @@ void PhysicsWorld::Impl::gatherFollowers() {
     for (auto& [serial, e] : colliders) {
         if (e->own && (e->own->getUserIndex() == kControllerObject || e->collider->isTrigger())) followers.push_back(e.get());
     }
+    // A dynamic body below another (a ragdoll's bones) is written back after it, so the parent's
+    // write does not carry it off, and even asleep, since its parent's write moves it.
+    for (BodyEntry* b : dynamicBodies) {
+        b->depth = 0;
+        b->nested = false;
+        for (const SceneObject* o = b->rigidbody->object().parent(); o; o = o->parent()) {
+            ++b->depth;
+            const Rigidbody* above = o->getComponent<Rigidbody>();
+            const BodyEntry* entry = above ? findBody(*above) : nullptr;
+            if (entry && entry->inWorld && !above->isKinematic()) b->nested = true;
+        }
+    }
+    std::stable_sort(dynamicBodies.begin(), dynamicBodies.end(),
+                     [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
 }
 
 void PhysicsWorld::Impl::beforeStep() {
     sync();
+    syncJoints();
     if (followersDirty) gatherFollowers();
     for (BodyEntry* b : kinematicBodies) b->body->setWorldTransform(simulatedPose(*b));
     for (ColliderEntry* e : followers) {
@@ -51,7 +66,7 @@ void PhysicsWorld::Impl::beforeStep() {
 
 void PhysicsWorld::Impl::writeBack() {
     for (BodyEntry* b : dynamicBodies) {
-        if (!b->body->isActive()) continue;
+        if (!b->body->isActive() && !b->nested) continue;
         const btTransform t = b->body->getWorldTransform() * b->centreOfMass.inverse();
         b->rigidbody->transform().setPositionAndRotation(fromBt(t.getOrigin()), fromBt(t.getRotation()));
     }

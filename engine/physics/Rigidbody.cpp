@@ -33,6 +33,20 @@ void Rigidbody::setVelocity(const Vec3& v) {
     if (PhysicsWorld* w = PhysicsWorld::current()) w->setVelocity(*this, v);
 }
 
+Vec3 Rigidbody::angularVelocity() const {
+    if (PhysicsWorld* w = PhysicsWorld::current()) return w->angularVelocity(*this);
+    return Vec3::zero();
+}
+
+void Rigidbody::setAngularVelocity(const Vec3& v) {
+    if (PhysicsWorld* w = PhysicsWorld::current()) w->setAngularVelocity(*this, v);
+}
+
+bool Rigidbody::isSleeping() const {
+    PhysicsWorld* w = PhysicsWorld::current();
+    return w && w->isSleeping(*this);
+}
+
 void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
     if (PhysicsWorld* w = PhysicsWorld::current()) w->addForce(*this, force, mode);
 }

@@ -27,9 +27,19 @@ public:
     bool useGravity() const { return useGravity_; }
     void setUseGravity(bool use);
 
-    /// World linear velocity, metres / s.
+    /// World linear velocity, metres / s: of the centre of mass for a dynamic body; for a
+    /// kinematic one, of its object's origin as its transform moved it between the last two
+    /// steps (what it keeps when it turns dynamic).
     Vec3 velocity() const;
+    /// Ignored on a kinematic body.
     void setVelocity(const Vec3& v);
+    /// World angular velocity, radians / s about each axis (kinematic: as its transform turned
+    /// between the last two steps).
+    Vec3 angularVelocity() const;
+    /// Ignored on a kinematic body.
+    void setAngularVelocity(const Vec3& w);
+    /// Resting until a contact or a force wakes it.
+    bool isSleeping() const;
     void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     /// A force applied at a world point: it also spins the body.
     void addForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode = ForceMode::Force);

@@ -1,6 +1,7 @@
 #include "src/GameTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/model/ModelTypes.h"
 #include "engine/motion/MotionTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -56,6 +57,7 @@ namespace Tarvex {
 void registerGameTypes() {
     engine::registerAudioTypes();
     engine::registerPhysicsTypes();
+    engine::registerModelTypes();
     engine::registerMotionTypes();
     engine::registerPathTypes();
     engine::registerRenderTypes();

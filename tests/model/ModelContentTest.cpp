@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -151,6 +152,25 @@ TEST_F(ModelContent, TemplateWithAModelCopiesIntoIndependentHierarchies) {
     EXPECT_NEAR(child(b, "Chest")->transform().localPosition().x, -0.5f, 1e-6f) << "moving one copy's bone leaves the other";
     EXPECT_NEAR(child(*t->root(), "Chest")->transform().localPosition().y, 0.5f, 1e-6f) << "and the prototype";
     EXPECT_TRUE(child(*t->root(), "Chest")->isDormant());
+}
+
+TEST_F(ModelContent, MeshNodeWithoutASkinGetsAFilterAndRenderer) {
+    modeltest::GltfFile prop = modeltest::skinnedModel();
+    prop.doc["nodes"][3]["mesh"] = 0;  // the Leg carries the body's mesh, rigidly
+    const auto glb = prop.glb();
+    folder.write("models/Prop.glb", std::string(glb.begin(), glb.end()));
+    start();
+    ASSERT_NE(addScene("Props", R"({"objects": [{"name": "Prop", "model": "models/Prop.glb"}]})"), nullptr);
+    SceneObject* leg = child(*runtime->findObject("Prop"), "Leg");
+    ASSERT_NE(leg, nullptr);
+    EXPECT_EQ(leg->getComponent<engine::SkinnedMeshRenderer>(), nullptr);
+    auto* filter = leg->getComponent<engine::MeshFilter>();
+    auto* renderer = leg->getComponent<engine::MeshRenderer>();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(renderer->drawnMesh(), filter->sharedMesh());
+    EXPECT_EQ(filter->sharedMesh()->vertexCount(), 6);
+    EXPECT_EQ(renderer->materials.size(), 2u);
 }
 
 struct BadPart {

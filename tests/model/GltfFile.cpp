@@ -123,9 +123,10 @@ GltfFile skinnedModel() {
     f.addUints("joints1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4", 5121);
     f.addFloats("weights1", {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, "VEC4");
     f.addUints("indices1", {0, 1, 2}, "SCALAR", 5123);
-    // Inverse bind matrices (column-major): Hips at (0, 1, 0), Chest at (0.5, 1.5, 0).
+    // Inverse bind matrices (column-major): Hips at (0, 1, 0); Chest at (0.5, 1.5, 0) turned 90°
+    // about +Y, so its inverse turns back -90° after moving the joint to the origin.
     f.addFloats("ibm", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1,  //
-                        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.5f, -1.5f, 0, 1},
+                        0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, -1.5f, -0.5f, 1},
                 "MAT4");
     f.addFloats("times", {0, 0.5f, 1}, "SCALAR");
     f.addFloats("chestKeys", {0.5f, 0.5f, 0, 0.6f, 0.5f, 0, 0.5f, 0.5f, 0}, "VEC3");

@@ -175,7 +175,8 @@ TEST_F(ModelContent, MeshNodeWithoutASkinGetsAFilterAndRenderer) {
 
 struct BadPart {
     const char* name;   ///< the test's name
-    const char* parts;  ///< the "parts" member of the scene's one object
+    const char* model;  ///< the model the scene's one object names
+    const char* parts;  ///< its "parts" member
     const char* where;  ///< the pointer the error names
     const char* what;   ///< a piece of its explanation
 };
@@ -190,8 +191,7 @@ TEST_P(ModelPartError, SceneIsRefusedNamingFileAndPlace) {
     folder.write("models/Twins.glb", std::string(glb.begin(), glb.end()));
     start();
     folder.write("scenes/Bad.json",
-                 std::string(R"({"objects": [{"name": "Enemy", "model": "models/)") + (std::string(GetParam().name) == "SeveralNodesOfThatName" ? "Twins" : "Rig") +
-                     R"(.glb", "parts": )" + GetParam().parts + "}]}");
+                 std::string(R"({"objects": [{"name": "Enemy", "model": ")") + GetParam().model + R"(", "parts": )" + GetParam().parts + "}]}");
     const std::vector<std::string> problems = lib.checkAll();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(std::string("scenes/Bad.json#") + GetParam().where + ":"), std::string::npos) << problems[0];
@@ -200,14 +200,14 @@ TEST_P(ModelPartError, SceneIsRefusedNamingFileAndPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModelPartError,
-    ::testing::Values(BadPart{"NoNodeOfThatName", R"({"Chin": {}})", "/objects/0/parts/Chin", "has no node named \"Chin\""},
-                      BadPart{"SeveralNodesOfThatName", R"({"Chest": {}})", "/objects/0/parts/Chest", "has 2 nodes named \"Chest\""},
-                      BadPart{"UnknownMember", R"({"Chest": {"position": [0, 0, 0]}})", "/objects/0/parts/Chest/position",
+    ::testing::Values(BadPart{"NoNodeOfThatName", "models/Rig.glb", R"({"Chin": {}})", "/objects/0/parts/Chin", "has no node named \"Chin\""},
+                      BadPart{"SeveralNodesOfThatName", "models/Twins.glb", R"({"Chest": {}})", "/objects/0/parts/Chest", "has 2 nodes named \"Chest\""},
+                      BadPart{"UnknownMember", "models/Rig.glb", R"({"Chest": {"position": [0, 0, 0]}})", "/objects/0/parts/Chest/position",
                               "unknown member \"position\" of a model part"},
-                      BadPart{"UnknownTag", R"({"Chest": {"tag": "Boss"}})", "/objects/0/parts/Chest/tag", "is not one of the project's tags"},
-                      BadPart{"BadComponentField", R"({"Chest": {"components": [{"type": "BoxCollider", "sise": 1}]}})",
+                      BadPart{"UnknownTag", "models/Rig.glb", R"({"Chest": {"tag": "Boss"}})", "/objects/0/parts/Chest/tag", "is not one of the project's tags"},
+                      BadPart{"BadComponentField", "models/Rig.glb", R"({"Chest": {"components": [{"type": "BoxCollider", "sise": 1}]}})",
                               "/objects/0/parts/Chest/components/0/sise", "unknown field"},
-                      BadPart{"IdUsedTwice", R"({"Chest": {"id": 1}, "Hips": {"id": 1}})", "/objects/0/parts/Hips/id", "is used twice"}),
+                      BadPart{"IdUsedTwice", "models/Rig.glb", R"({"Chest": {"id": 1}, "Hips": {"id": 1}})", "/objects/0/parts/Hips/id", "is used twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModelContent, ContentCheckReadsModelsAndGltfBuffersStayInsideContent) {

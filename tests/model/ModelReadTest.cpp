@@ -7,6 +7,8 @@
 
 #include "GltfFile.h"
 #include "engine/model/GltfReader.h"
+#include "engine/model/ModelObjects.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace {
 
@@ -86,6 +88,27 @@ TEST_F(ModelRead, NodeTreeKeepsNamesOrderAndMirroredPoses) {
     EXPECT_EQ(model->skins[0].joints, (std::vector<int>{hips, chest}));
     EXPECT_EQ(model->skins[0].rootBone, hips);
     EXPECT_EQ(model->nodes[0].skin, 0);
+}
+
+TEST_F(ModelRead, AtTheBindPoseEverySkinnedVertexStaysWhereTheMeshPutsIt) {
+    // The joints' mirrored poses (from translation and rotation) and the mirrored inverse bind
+    // matrices must agree, or the skinned body would be torn apart before any clip plays.
+    engine::SceneObject root("Enemy");
+    root.setDormant(true);
+    (void)engine::buildModelObjects(*model, root);
+    const auto* skinned = root.getComponentInChildren<engine::SkinnedMeshRenderer>(true);
+    ASSERT_NE(skinned, nullptr);
+    const engine::Mesh& mesh = *skinned->sharedMesh;
+    for (std::size_t v = 0; v < mesh.vertices.size(); ++v) {
+        Vec3 posed{0, 0, 0};
+        for (int i = 0; i < 4; ++i) {
+            const engine::BoneWeight& bw = mesh.boneWeights[v];
+            const std::size_t b = static_cast<std::size_t>(bw.bone[i]);
+            const engine::Mat4 skin = skinned->bones[b]->localToWorld() * mesh.bindPoses[b];
+            posed = posed + skin.transformPoint(mesh.vertices[v]) * bw.weight[i];
+        }
+        expectNear(posed, mesh.vertices[v], ("vertex " + std::to_string(v)).c_str());
+    }
 }
 
 TEST_F(ModelRead, ClipsReadWithTheirInterpolationAndTheMirror) {

@@ -1,6 +1,5 @@
 #include "engine/content/ContentHooks.h"
 
-#include <algorithm>
 #include <map>
 
 namespace engine {
@@ -25,12 +24,6 @@ const AssetFileType* ContentHooks::fileType(std::string_view path) {
     if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return nullptr;
     auto it = fileTypes().find(path.substr(dot));
     return it == fileTypes().end() ? nullptr : &it->second;
-}
-
-std::vector<std::string> ContentHooks::fileExtensions() {
-    std::vector<std::string> out;
-    for (const auto& [ext, type] : fileTypes()) out.push_back(ext);
-    return out;
 }
 
 void ContentHooks::setModelBuilder(ModelObjectBuilder builder) { builderSlot() = std::move(builder); }

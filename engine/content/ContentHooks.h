@@ -43,8 +43,6 @@ public:
     static void addFileType(std::string extension, AssetFileType type);
     /// The format of a content path by its extension, or null.
     static const AssetFileType* fileType(std::string_view path);
-    /// Every registered extension, sorted.
-    static std::vector<std::string> fileExtensions();
 
     static void setModelBuilder(ModelObjectBuilder builder);
     /// Empty until the model module is registered.

@@ -50,8 +50,8 @@ public:
         if (!j.is_object()) here.fail("expects an object, got " + here.kindName());
         if (j.contains("template")) return buildInstance(j, ptr);
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* keys[] = {"id",         "name",     "tag",   "layer", "active", "position", "rotation",
-                                         "scale",      "components", "children", "model", "parts"};
+            static const char* keys[] = {"id",    "name",       "tag",      "layer", "active", "position",
+                                         "rotation", "scale", "components", "children", "model", "parts"};
             if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return it.key() == k; })) {
                 JsonFieldReader(it.value(), ctx_, ptr + "/" + pointerToken(it.key())).fail("unknown object member \"" + it.key() + "\"");
             }

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/model/ModelTypes.h"
 #include "engine/motion/MotionTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -61,6 +62,7 @@ void registerGameTypes() {
     engine::registerAnimTypes();
     engine::registerAudioTypes();
     engine::registerPhysicsTypes();
+    engine::registerModelTypes();
     engine::registerMotionTypes();
     engine::registerPathTypes();
     engine::registerRenderTypes();

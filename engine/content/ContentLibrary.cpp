@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/content/ContentHooks.h"
 #include "engine/content/JsonDocument.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Clone.h"
@@ -49,7 +50,8 @@ public:
         if (!j.is_object()) here.fail("expects an object, got " + here.kindName());
         if (j.contains("template")) return buildInstance(j, ptr);
         for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* keys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+            static const char* keys[] = {"id",    "name",       "tag",      "layer", "active", "position",
+                                         "rotation", "scale", "components", "children", "model", "parts"};
             if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return it.key() == k; })) {
                 JsonFieldReader(it.value(), ctx_, ptr + "/" + pointerToken(it.key())).fail("unknown object member \"" + it.key() + "\"");
             }
@@ -62,6 +64,7 @@ public:
             if (!c->is_array()) list.fail("expects an array of components");
             for (std::size_t i = 0; i < c->size(); ++i) buildComponent(*obj, (*c)[i], ptr + "/components/" + std::to_string(i));
         }
+        buildModel(*obj, j, ptr);
         if (auto ch = j.find("children"); ch != j.end()) {
             JsonFieldReader list(*ch, ctx_, ptr + "/children");
             if (!ch->is_array()) list.fail("expects an array of objects");
@@ -155,6 +158,66 @@ private:
         registerId(c, ptr, *comp);
         pending_.push_back({&c, comp.get(), type, ptr});
         obj.attach(std::move(comp));
+    }
+
+    /// "model": the model's nodes become the object's first children; "parts" adds ids,
+    /// settings, components and children to them by node name.
+    void buildModel(SceneObject& obj, const json& j, const std::string& ptr) {
+        auto m = j.find("model");
+        auto parts = j.find("parts");
+        if (m == j.end()) {
+            if (parts != j.end()) JsonFieldReader(*parts, ctx_, ptr + "/parts").fail("\"parts\" needs a \"model\" on the same object");
+            return;
+        }
+        JsonFieldReader where(*m, ctx_, ptr + "/model");
+        if (!m->is_string()) where.fail("expects a model path");
+        const ModelObjectBuilder& builder = ContentHooks::modelBuilder();
+        if (!builder) where.fail("models cannot be built: the model types are not registered");
+        std::shared_ptr<DataAsset> model = ctx_.library.assetOrThrow(m->get<std::string>(), where.where());
+        const std::vector<SceneObject*> made = builder(*model, obj, where.where());
+        obj.setDormant(true);
+        if (parts == j.end()) return;
+        JsonFieldReader partsReader(*parts, ctx_, ptr + "/parts");
+        if (!parts->is_object()) partsReader.fail("expects an object of node names");
+        for (auto it = parts->begin(); it != parts->end(); ++it) {
+            const std::string at = ptr + "/parts/" + pointerToken(it.key());
+            JsonFieldReader here(it.value(), ctx_, at);
+            SceneObject* target = nullptr;
+            int matches = 0;
+            for (SceneObject* o : made) {
+                if (o->name() != it.key()) continue;
+                target = o;
+                ++matches;
+            }
+            if (matches == 0) here.fail("the model \"" + m->get<std::string>() + "\" has no node named \"" + it.key() + "\"");
+            if (matches > 1) {
+                here.fail("the model \"" + m->get<std::string>() + "\" has " + std::to_string(matches) + " nodes named \"" +
+                          it.key() + "\"");
+            }
+            buildPart(*target, it.value(), at);
+        }
+    }
+
+    void buildPart(SceneObject& target, const json& j, const std::string& ptr) {
+        JsonFieldReader here(j, ctx_, ptr);
+        if (!j.is_object()) here.fail("expects an object, got " + here.kindName());
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            static const char* keys[] = {"id", "tag", "layer", "components", "children"};
+            if (std::none_of(std::begin(keys), std::end(keys), [&](const char* k) { return it.key() == k; })) {
+                JsonFieldReader(it.value(), ctx_, ptr + "/" + pointerToken(it.key())).fail("unknown member \"" + it.key() + "\" of a model part");
+            }
+        }
+        applyObjectSettings(target, j, ptr);
+        if (auto c = j.find("components"); c != j.end()) {
+            JsonFieldReader list(*c, ctx_, ptr + "/components");
+            if (!c->is_array()) list.fail("expects an array of components");
+            for (std::size_t i = 0; i < c->size(); ++i) buildComponent(target, (*c)[i], ptr + "/components/" + std::to_string(i));
+        }
+        if (auto ch = j.find("children"); ch != j.end()) {
+            JsonFieldReader list(*ch, ctx_, ptr + "/children");
+            if (!ch->is_array()) list.fail("expects an array of objects");
+            for (std::size_t i = 0; i < ch->size(); ++i) target.addChild(build((*ch)[i], ptr + "/children/" + std::to_string(i)));
+        }
     }
 
     std::unique_ptr<SceneObject> buildInstance(const json& j, const std::string& ptr) {
@@ -310,6 +373,25 @@ std::optional<ProjectSettings> ContentLibrary::loadProjectSettings() const {
 
 std::shared_ptr<DataAsset> ContentLibrary::assetOrThrow(const std::string& path, const std::string& where) {
     if (auto it = assets_.find(path); it != assets_.end()) return it->second;
+    const std::size_t hash = path.find('#');
+    const std::string filePath = path.substr(0, hash);
+    if (const AssetFileType* type = ContentHooks::fileType(filePath)) {
+        // A file of its own format ("models/X.glb"), or a named part of one ("models/X.glb#Run").
+        std::shared_ptr<DataAsset> whole;
+        if (auto it = assets_.find(filePath); it != assets_.end()) {
+            whole = it->second;
+        } else {
+            whole = type->load(resolve(filePath, where), filePath, root_);
+            whole->setSource(filePath);
+            assets_[filePath] = whole;
+        }
+        if (hash == std::string::npos) return whole;
+        const std::string name = path.substr(hash + 1);
+        std::shared_ptr<DataAsset> part = type->part ? type->part(*whole, name) : nullptr;
+        if (!part) throw ContentError(where, "\"" + filePath + "\" has no " + type->partKind + " \"" + name + "\"");
+        assets_[path] = part;
+        return part;
+    }
     const std::filesystem::path file = resolve(path, where);
     const json j = readJsonFile(file, path);
     ReadContext ctx{*this, path, {}};
@@ -396,13 +478,13 @@ std::unique_ptr<Scene> ContentLibrary::buildScene(std::string_view name, int bui
 
 std::vector<std::string> ContentLibrary::checkAll() {
     std::vector<std::string> problems;
-    auto each = [&](const char* folder, auto&& check) {
+    auto each = [&](const char* folder, auto&& check, auto&& wanted) {
         std::error_code ec;
         const auto dir = root_ / folder;
         if (!std::filesystem::is_directory(dir, ec)) return;
         std::vector<std::filesystem::path> files;
         for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); it != std::filesystem::recursive_directory_iterator(); ++it) {
-            if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
+            if (it->is_regular_file() && wanted(it->path())) files.push_back(it->path());
         }
         std::sort(files.begin(), files.end());
         for (const auto& f : files) {
@@ -414,11 +496,14 @@ std::vector<std::string> ContentLibrary::checkAll() {
             }
         }
     };
-    each("data", [&](const std::string& rel, const std::filesystem::path&) { assetOrThrow(rel, rel); });
-    each("templates", [&](const std::string& rel, const std::filesystem::path&) { templateOrThrow(rel, rel, false); });
+    const auto isJson = [](const std::filesystem::path& f) { return f.extension() == ".json"; };
+    const auto ownFormat = [](const std::filesystem::path& f) { return ContentHooks::fileType(f.generic_string()) != nullptr; };
+    each("data", [&](const std::string& rel, const std::filesystem::path&) { assetOrThrow(rel, rel); }, isJson);
+    each("models", [&](const std::string& rel, const std::filesystem::path&) { assetOrThrow(rel, rel); }, ownFormat);
+    each("templates", [&](const std::string& rel, const std::filesystem::path&) { templateOrThrow(rel, rel, false); }, isJson);
     each("scenes", [&](const std::string& rel, const std::filesystem::path& f) {
         (void)buildSceneFile(rel, f.stem().string(), -1);
-    });
+    }, isJson);
     for (const auto& name : settings_.buildList) {
         std::error_code ec;
         if (!std::filesystem::is_regular_file(root_ / "scenes" / (name + ".json"), ec)) {

@@ -560,11 +560,17 @@ def hand_pieces():
     ]
 
 
+# Where the pistol's origin sits in Hand.R's space for the Pistol pose (unturned): its grip in the
+# palm under the curled fingers, the index through the guard onto the trigger, the slide above the
+# hand. The hand's template puts the pistol there.
+PISTOL_IN_HAND = (-0.04, -0.05, 0.05)
+
+
 def hand_clip_pose(kind):
     """The hand's three poses as local rotations (fingers curl about -Y, toward the palm)."""
     arm = {"UpperArm.R": q_axis(X_AXIS, 8.0), "LowerArm.R": q_axis(X_AXIS, -10.0)}
     if kind == "Pistol":  # holding a grip: three fingers round it, the index on the trigger, thumb along the side
-        pose = {"Hand.R": q_axis(Z_AXIS, -6.0), "Fingers.R": q_axis(Y_AXIS, -100.0), "Index.R": q_axis(Y_AXIS, -30.0),
+        pose = {"Hand.R": q_axis(Z_AXIS, -6.0), "Fingers.R": q_axis(Y_AXIS, -100.0), "Index.R": q_axis(Y_AXIS, -50.0),
                 "Thumb.R": q_chain(q_axis(Y_AXIS, -18.0), q_axis(X_AXIS, -12.0))}
     elif kind == "Fist":  # every finger folded in, the thumb across them
         pose = {"Hand.R": q_axis(Y_AXIS, -6.0), "Fingers.R": q_axis(Y_AXIS, -115.0), "Index.R": q_axis(Y_AXIS, -112.0),
@@ -1169,9 +1175,9 @@ def draw_views(tris, palette, cell, views):
     return images
 
 
-def preview_model(path, frames, palette, cell=200):
-    """frames: lists of engine-space triangles; writes one row of three views per frame."""
-    views = [(180.0, 0.0), (145.0, 12.0), (90.0, 0.0)]  # front (facing the camera), three-quarter, side
+def preview_model(path, frames, palette, cell=200, views=((180.0, 0.0), (145.0, 12.0), (90.0, 0.0))):
+    """frames: lists of engine-space triangles; writes one row per frame of views (yaw, pitch):
+    by default the front (facing the camera), a three-quarter view and the right side."""
     rows = [draw_views(f, palette, cell, views) for f in frames]
     width, height = cell * len(views), cell * len(rows)
     pixels = bytearray(width * height * 3)
@@ -1200,8 +1206,16 @@ def preview(out_dir):
     hand_frames = []
     for kind in ("Pistol", "Fist", "Grab"):
         world = HAND_RIG.world(hand_clip_pose(kind), (0.0, 0.0, 0.0))
-        hand_frames.append([tri + (p.material,) for tri, p in posed_points(HAND_RIG, hand_pieces(), world) if p.bone != "UpperArm.R"])
-    preview_model(os.path.join(out_dir, "Hand.png"), hand_frames, HAND_PALETTE)
+        tris = [tri + (p.material,) for tri, p in posed_points(HAND_RIG, hand_pieces(), world) if p.bone != "UpperArm.R"]
+        if kind == "Pistol":  # the pistol in the hand, as the hand's template holds it
+            q, at = world["Hand.R"]
+            for name, (offset, pieces) in pistol_parts().items():
+                for pc in pieces:
+                    for tri in pc.triangles:
+                        tris.append(tuple(add(at, q_rotate(q, add(PISTOL_IN_HAND, add(offset, pt)))) for pt in tri) + ("Metal" if pc.material != "Grip" else "Cuff",))
+        hand_frames.append(tris)
+    preview_model(os.path.join(out_dir, "Hand.png"), hand_frames, HAND_PALETTE + [("Metal", (0.5, 0.5, 0.55))], 260,
+                  ((-90.0, 0.0), (-30.0, -60.0), (90.0, 0.0)))  # the palm's side, from above, the back of the hand
 
     def rigid(parts, offsets):
         tris = []

@@ -419,6 +419,8 @@ def human_pieces(hair):
     for side in (-1, 1):
         x = side * 0.036
         pieces.append(box((x - 0.012, 1.678, 0.094), (x + 0.012, 1.69, 0.109), hair, "Head"))
+        ear = (0.086, 0.106) if side > 0 else (-0.106, -0.086)
+        pieces.append(box((ear[0], 1.65, -0.022), (ear[1], 1.712, 0.012), "Skin", "Head", top_shrink=(0.004, 0.004, 0.006, 0.0)))
     # Arms: shirt sleeves, bare forearms, flat hands with a thumb at the front.
     for s, side in (("L", -1), ("R", 1)):
         pieces.append(limb(r, "UpperArm." + s, [(0.0, ngon(0.06, 0.06, 8)), (1.0, ngon(0.047, 0.047, 8))], "Shirt", start_pad=0.04))
@@ -547,7 +549,7 @@ HAND_RIG = Rig(HAND_BONES, HAND_TIPS)
 def hand_pieces():
     """The forearm in a sleeve with a cuff, a palm standing on its edge (thumb up, palm facing
     left, toward the body's middle), a thumb, the index and the other three fingers as one."""
-    r = HAND_RIG
+    r = HAND_RIG  # the three fingers are separate pieces that bend together on Fingers.R
     return [
         loft((0, 0, -0.04), (0, 0, 0.28), [(0.0, ngon(0.058, 0.058, 8)), (1.0, ngon(0.05, 0.05, 8))], "Sleeve", "UpperArm.R"),
         loft((0, 0, 0.26), (0, 0, 0.47), [(0.0, ngon(0.05, 0.05, 8)), (1.0, ngon(0.044, 0.042, 8))], "Sleeve", "LowerArm.R"),
@@ -556,8 +558,8 @@ def hand_pieces():
         loft((0, 0.0, 0.53), (0, 0.0, 0.64), [(0.0, rect(0.016, 0.036, 0.0, 0.006)), (0.5, rect(0.017, 0.044, 0.0, 0.006)), (1.0, rect(0.015, 0.043, 0.0, 0.007))], "Skin", "Hand.R"),
         limb(r, "Thumb.R", [(0.0, ngon(0.013, 0.013, 6)), (1.0, ngon(0.01, 0.01, 6))], "Skin", start_pad=0.01),
         limb(r, "Index.R", [(0.0, rect(0.012, 0.011)), (1.0, rect(0.009, 0.009))], "Skin", start_pad=0.008),
-        loft((0, -0.012, 0.624), (0, -0.012, 0.705), [(0.0, rect(0.013, 0.031)), (1.0, rect(0.01, 0.026))], "Skin", "Fingers.R"),
-    ]
+    ] + [loft((0, y, 0.622), (0, y, 0.622 + reach), [(0.0, rect(0.0115, half)), (1.0, rect(0.009, half * 0.85))], "Skin", "Fingers.R")
+         for y, reach, half in ((0.008, 0.084, 0.0098), (-0.0125, 0.078, 0.0095), (-0.032, 0.064, 0.0085))]
 
 
 # Where the pistol's origin sits in Hand.R's space for the Pistol pose (unturned): its grip in the

@@ -421,9 +421,9 @@ def human_pieces(hair):
         pieces.append(box((x - 0.012, 1.678, 0.094), (x + 0.012, 1.69, 0.109), hair, "Head"))
         ear = (0.086, 0.106) if side > 0 else (-0.106, -0.086)
         pieces.append(box((ear[0], 1.65, -0.022), (ear[1], 1.712, 0.012), "Skin", "Head", top_shrink=(0.004, 0.004, 0.006, 0.0)))
-    # Arms: shirt sleeves, bare forearms, flat hands with a thumb at the front.
+    # Arms: shirt sleeves rounded at the shoulder, bare forearms, flat hands with a thumb at the front.
     for s, side in (("L", -1), ("R", 1)):
-        pieces.append(limb(r, "UpperArm." + s, [(0.0, ngon(0.06, 0.06, 8)), (1.0, ngon(0.047, 0.047, 8))], "Shirt", start_pad=0.04))
+        pieces.append(limb(r, "UpperArm." + s, [(0.0, ngon(0.04, 0.045, 8)), (0.14, ngon(0.06, 0.06, 8)), (1.0, ngon(0.047, 0.047, 8))], "Shirt", start_pad=0.05))
         pieces.append(limb(r, "LowerArm." + s, [(0.0, ngon(0.046, 0.046, 8)), (1.0, ngon(0.034, 0.032, 8))], "Skin", start_pad=0.01))
         pieces.append(limb(r, "Hand." + s, [(0.0, rect(0.018, 0.042)), (0.6, rect(0.016, 0.045)), (1.0, rect(0.012, 0.036))], "Skin", start_pad=0.005))
         wrist = r.rest["Hand." + s]
@@ -489,21 +489,21 @@ def run_pose(phase):
 
 
 def sit_pose(rock):
-    """Sitting on the floor, knees up and hugged; rock leans the back a little."""
-    hips = (0.0, 0.2, -0.17)
-    lean = 14.0 + 2.0 * rock
+    """Sitting on the floor, knees drawn up to the chest, forearms across the shins; rock leans
+    the back a little."""
+    hips = (0.0, 0.2, -0.2)
     reach = {}
     for s, side in (("R", 1), ("L", -1)):
-        reach["UpperLeg." + s] = ((side * 0.12, 0.085, 0.2), (side * 0.25, 1.0, 1.0))
-        reach["UpperArm." + s] = ((side * 0.05, 0.3, 0.32), (side * 1.0, -0.3, 0.2))
+        reach["UpperLeg." + s] = ((side * 0.12, 0.085, 0.08), (side * 0.25, 1.0, 1.0))
+        reach["UpperArm." + s] = ((side * 0.05, 0.42, 0.27), (side * 1.0, 0.2, -0.1))
     locals_ = {
-        "Hips": q_axis(X_AXIS, -12.0),
-        "Spine": q_axis(X_AXIS, lean),
-        "Chest": q_axis(X_AXIS, 16.0 + rock),
-        "Neck": q_axis(X_AXIS, -8.0),
-        "Head": q_chain(q_axis(Y_AXIS, 6.0 * rock), q_axis(X_AXIS, -10.0)),
-        "Hand.R": q_axis(Z_AXIS, 35.0),
-        "Hand.L": q_axis(Z_AXIS, -35.0),
+        "Hips": q_axis(X_AXIS, -14.0),
+        "Spine": q_axis(X_AXIS, 22.0 + 2.0 * rock),
+        "Chest": q_axis(X_AXIS, 20.0 + rock),
+        "Neck": q_axis(X_AXIS, -12.0),
+        "Head": q_chain(q_axis(Y_AXIS, 6.0 * rock), q_axis(X_AXIS, -12.0)),
+        "Hand.R": q_axis(Z_AXIS, 40.0),
+        "Hand.L": q_axis(Z_AXIS, -40.0),
     }
     return Pose(hips, locals_, reach)
 

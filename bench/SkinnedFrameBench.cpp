@@ -1,13 +1,14 @@
 // One offscreen 1280 × 720 frame of 200 skinned humanoids, skinned on the device.
 //
-// Goal: at most 8 ms a frame with LP_NUM_THREADS=2 (set here unless given). The humanoid is made
-// in code: 15 bones (hips, spine, chest, neck, head, two arms of three, two legs of two), each
-// body part a closed 16-sided prism weighted fully to its bone (1,470 vertices, 960 triangles,
-// four submeshes for four materials); every humanoid swings its arms, legs and head each frame.
-// The work is checked after the run: every humanoid seen, one instanced draw per submesh, every
-// triangle drawn. In turns with each skinned frame, a frame of the same crowd drawn rigid (the
-// same mesh without weights, at the humanoids' places) gives the cost of the triangles alone,
-// so the share of the skinning is timed within one run.
+// Goal: at most 8 ms a frame with LP_NUM_THREADS=2 (set here unless given). Two humanoids, each
+// its own benchmark: the enemy model the levels draw (content/models/Humanoid.glb, read with
+// readModel: 15 bones, 704 triangles, 2,112 vertices, four submeshes), and one made in code in
+// the same rig, each body part a closed 16-sided prism weighted fully to its bone (1,470
+// vertices, 960 triangles, four submeshes). Every humanoid swings its arms, legs and head each
+// frame. The work is checked after the run: every humanoid seen, one instanced draw per submesh,
+// every triangle drawn. In turns with each skinned frame, a frame of the same crowd drawn rigid
+// (the same mesh without weights, at the humanoids' places) gives the cost of the triangles
+// alone, so the share of the skinning is timed within one run.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/model/GltfReader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Runtime.h"
 
@@ -146,9 +150,120 @@ std::shared_ptr<engine::Material> litMaterial(const engine::Color& c) {
     return m;
 }
 
+/// A humanoid to draw in crowds: its mesh with and without weights, its materials and its rig.
+struct Figure {
+    /// One bone at rest.
+    struct Bone {
+        std::string name;
+        int parent = -1;  ///< bone index, -1 under the humanoid's own object
+        Vec3 position{0, 0, 0};
+        engine::Quat rotation = engine::Quat::identity();
+        Vec3 scale{1, 1, 1};
+    };
+    std::shared_ptr<engine::Mesh> skinned;                    ///< with its weights
+    std::shared_ptr<engine::Mesh> rigid;                      ///< the same without
+    std::vector<std::shared_ptr<engine::Material>> materials;  ///< per submesh
+    std::vector<Bone> bones;                                  ///< in the mesh's bone order
+    int rootBone = 0;                                         ///< the skeleton's root
+    std::vector<int> swinging;                                ///< arms, legs, head: moved each frame
+    int triangles = 0;                                        ///< a humanoid's
+    int vertices = 0;                                         ///< a humanoid's, as the mesh has them
+};
+
+/// Bone indices of the five swinging bones, by name (the two rigs share their names).
+std::vector<int> swingingBones(const std::vector<Figure::Bone>& bones) {
+    std::vector<int> out;
+    for (const char* name : {"UpperArm.L", "UpperArm.R", "UpperLeg.L", "UpperLeg.R", "Head"}) {
+        for (std::size_t b = 0; b < bones.size(); ++b) {
+            if (bones[b].name == name) out.push_back(static_cast<int>(b));
+        }
+    }
+    return out;
+}
+
+int trianglesOf(const engine::Mesh& mesh) {
+    std::size_t indices = 0;
+    for (const auto& tris : mesh.submeshes) indices += tris.size();
+    return static_cast<int>(indices / 3);
+}
+
+Figure syntheticFigure() {
+    Figure f;
+    f.skinned = humanoidMesh(true);
+    f.rigid = humanoidMesh(false);
+    f.materials = {litMaterial({0.85f, 0.65f, 0.5f, 1}), litMaterial({0.3f, 0.45f, 0.7f, 1}), litMaterial({0.25f, 0.25f, 0.3f, 1}),
+                   litMaterial({0.1f, 0.1f, 0.1f, 1})};
+    for (const BoneSpec& spec : kRig) {
+        Figure::Bone bone;
+        bone.name = spec.name;
+        bone.parent = spec.parent;
+        bone.position = spec.local;
+        f.bones.push_back(bone);
+    }
+    f.swinging = swingingBones(f.bones);
+    f.triangles = trianglesOf(*f.skinned);
+    f.vertices = f.skinned->vertexCount();
+    return f;
+}
+
+/// The enemy model as content/ has it, read by the engine's reader; empty (no mesh) if it cannot be.
+Figure modelFigure(std::string& problem) {
+    Figure f;
+    const std::filesystem::path file = std::filesystem::path(TARVEX_CONTENT_DIR) / "models/Humanoid.glb";
+    std::shared_ptr<engine::Model> model;
+    try {
+        model = engine::readModelFile(file, "models/Humanoid.glb", nullptr);
+    } catch (const std::exception& e) {
+        problem = e.what();
+        return f;
+    }
+    int meshNode = -1;
+    for (std::size_t n = 0; n < model->nodes.size(); ++n) {
+        if (model->nodes[n].mesh >= 0 && model->nodes[n].skin >= 0) meshNode = static_cast<int>(n);
+    }
+    if (meshNode < 0) {
+        problem = "models/Humanoid.glb has no skinned mesh";
+        return f;
+    }
+    const engine::ModelNode& body = model->nodes[static_cast<std::size_t>(meshNode)];
+    const engine::ModelSkin& skin = model->skins[static_cast<std::size_t>(body.skin)];
+    const engine::ModelMesh& mesh = model->meshes[static_cast<std::size_t>(body.mesh)];
+    f.skinned = mesh.mesh;
+    f.rigid = mesh.mesh->copy();
+    f.rigid->name += " (rigid)";
+    f.rigid->boneWeights.clear();
+    f.rigid->upload();
+    f.materials = mesh.materials;
+    for (int joint : skin.joints) {
+        const engine::ModelNode& node = model->nodes[static_cast<std::size_t>(joint)];
+        Figure::Bone bone;
+        bone.name = node.name;
+        for (std::size_t b = 0; b < skin.joints.size(); ++b) {
+            if (skin.joints[b] == node.parent) bone.parent = static_cast<int>(b);
+        }
+        bone.position = node.position;
+        bone.rotation = node.rotation;
+        bone.scale = node.scale;
+        f.bones.push_back(bone);
+        if (joint == skin.rootBone) f.rootBone = static_cast<int>(f.bones.size() - 1);
+    }
+    // Parents are made before their children below.
+    for (std::size_t b = 0; b < f.bones.size(); ++b) {
+        if (f.bones[b].parent >= static_cast<int>(b)) {
+            problem = "models/Humanoid.glb lists a joint before its parent";
+            return Figure{};
+        }
+    }
+    f.swinging = swingingBones(f.bones);
+    f.triangles = trianglesOf(*f.skinned);
+    f.vertices = f.skinned->vertexCount();
+    return f;
+}
+
 /// The humanoids' swinging bones, moved each frame.
 struct Crowd {
-    std::vector<engine::Transform*> swinging;  ///< per humanoid: arms, legs, head
+    std::vector<engine::Transform*> swinging;  ///< per humanoid: its figure's swinging bones
+    std::vector<engine::Quat> rest;            ///< their rotations at rest
     int frame = 0;                             ///< frames moved so far
 
     void move() {
@@ -157,49 +272,51 @@ struct Crowd {
         for (std::size_t i = 0; i < swinging.size(); ++i) {
             const float phase = t * 6.0f + static_cast<float>(i / 5) * 0.37f;
             const float swing = 35.0f * std::sin(phase) * (i % 2 ? -1.0f : 1.0f);
-            swinging[i]->setLocalRotation(engine::Quat::fromEuler(swing, i % 5 == 4 ? swing : 0.0f, 0));
+            swinging[i]->setLocalRotation(rest[i] * engine::Quat::fromEuler(swing, i % 5 == 4 ? swing : 0.0f, 0));
         }
     }
 };
 
 /// 200 humanoids on a 20 × 10 grid 14 m in front of the crowd's own camera, all in its view;
 /// `x` places the crowd (and its camera) apart from the other.
-Crowd buildCrowd(engine::Runtime& runtime, bool skinned, float x, engine::Camera*& camera) {
+Crowd buildCrowd(engine::Runtime& runtime, const Figure& figure, bool skinned, float x, engine::Camera*& camera) {
     engine::SceneObject& cam = runtime.createObject(skinned ? "Skinned camera" : "Rigid camera");
     cam.transform().setPosition(Vec3{x, 5.0f, -14.0f});
     camera = &cam.addComponent<engine::Camera>();
-    const std::shared_ptr<engine::Mesh> mesh = humanoidMesh(skinned);
-    const std::vector<std::shared_ptr<engine::Material>> palette = {
-        litMaterial({0.85f, 0.65f, 0.5f, 1}), litMaterial({0.3f, 0.45f, 0.7f, 1}), litMaterial({0.25f, 0.25f, 0.3f, 1}),
-        litMaterial({0.1f, 0.1f, 0.1f, 1})};
     Crowd crowd;
     for (int h = 0; h < kHumanoids; ++h) {
         engine::SceneObject& body = runtime.createObject("Humanoid " + std::to_string(h));
         body.transform().setPosition(Vec3{x + static_cast<float>(h % 20) * 1.1f - 10.5f, 0, static_cast<float>(h / 20) * 1.2f});
-        std::vector<engine::Transform*> bones(kBones);
-        for (int b = 0; b < kBones; ++b) {
-            engine::Transform* parent = kRig[b].parent >= 0 ? bones[static_cast<std::size_t>(kRig[b].parent)] : &body.transform();
-            engine::SceneObject& bone = runtime.createObject(kRig[b].name, parent);
-            bone.transform().setLocalPosition(kRig[b].local);
-            bones[static_cast<std::size_t>(b)] = &bone.transform();
+        std::vector<engine::Transform*> bones(figure.bones.size());
+        for (std::size_t b = 0; b < figure.bones.size(); ++b) {
+            const Figure::Bone& spec = figure.bones[b];
+            engine::Transform* parent = spec.parent >= 0 ? bones[static_cast<std::size_t>(spec.parent)] : &body.transform();
+            engine::SceneObject& bone = runtime.createObject(spec.name, parent);
+            bone.transform().setLocalPosition(spec.position);
+            bone.transform().setLocalRotation(spec.rotation);
+            bone.transform().setLocalScale(spec.scale);
+            bones[b] = &bone.transform();
         }
         auto& r = body.addComponent<engine::SkinnedMeshRenderer>();
-        r.sharedMesh = mesh;
-        r.materials = palette;
+        r.sharedMesh = skinned ? figure.skinned : figure.rigid;
+        r.materials = figure.materials;
         for (engine::Transform* bone : bones) r.bones.emplace_back(*bone);
-        r.rootBone.reset(bones[0]);
-        for (int b : {5, 8, 11, 13, 4}) crowd.swinging.push_back(bones[static_cast<std::size_t>(b)]);
+        r.rootBone.reset(bones[static_cast<std::size_t>(figure.rootBone)]);
+        for (int b : figure.swinging) {
+            crowd.swinging.push_back(bones[static_cast<std::size_t>(b)]);
+            crowd.rest.push_back(bones[static_cast<std::size_t>(b)]->localRotation());
+        }
     }
     return crowd;
 }
 
 /// What a frame drew, against what the crowd should make.
-std::string checkWork(const engine::RenderStats& stats, const char* which) {
-    const int trianglesEach = kBones * kSides * 4;
-    if (stats.visible == kHumanoids && stats.drawCalls == kSubmeshes && stats.triangles == kHumanoids * trianglesEach) return {};
+std::string checkWork(const engine::RenderStats& stats, const Figure& figure, const char* which) {
+    const int submeshes = static_cast<int>(figure.skinned->submeshes.size());
+    if (stats.visible == kHumanoids && stats.drawCalls == submeshes && stats.triangles == kHumanoids * figure.triangles) return {};
     return std::string(which) + " frame saw " + std::to_string(stats.visible) + " humanoids in " +
            std::to_string(stats.drawCalls) + " draw calls of " + std::to_string(stats.triangles) + " triangles, expected " +
-           std::to_string(kHumanoids) + " in " + std::to_string(kSubmeshes) + " of " + std::to_string(kHumanoids * trianglesEach);
+           std::to_string(kHumanoids) + " in " + std::to_string(submeshes) + " of " + std::to_string(kHumanoids * figure.triangles);
 }
 
 /// Seconds of wall time since `begin`.
@@ -211,7 +328,7 @@ double since(std::chrono::steady_clock::time_point begin) {
 /// the device), then one of the rigid crowd. Counters: `rigid_ms` (its frame), `skinned_over_rigid`
 /// (the ratio, in turns), `main_cpu_ms` (CPU time of this thread in a skinned frame), the draw
 /// calls, triangles and vertices of a skinned frame.
-void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
+void skinnedFrame(benchmark::State& state, const Figure& figure) {
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -239,8 +356,8 @@ void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
         runtime.createObject("Light").addComponent<engine::Light>().transform().setEulerAngles(Vec3{50, 30, 0});
         engine::Camera* skinnedCamera = nullptr;
         engine::Camera* rigidCamera = nullptr;
-        Crowd skinned = buildCrowd(runtime, true, 0.0f, skinnedCamera);
-        buildCrowd(runtime, false, 1000.0f, rigidCamera);
+        Crowd skinned = buildCrowd(runtime, figure, true, 0.0f, skinnedCamera);
+        buildCrowd(runtime, figure, false, 1000.0f, rigidCamera);
         // One crowd's camera draws at a time.
         auto frameOf = [&](bool skinnedTurn) {
             skinnedCamera->setEnabled(skinnedTurn);
@@ -267,12 +384,12 @@ void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
             state.SetIterationTime(seconds);
             skinnedSeconds += seconds;
             skinnedStats = system.stats();
-            if (problem.empty()) problem = checkWork(skinnedStats, "a skinned");
+            if (problem.empty()) problem = checkWork(skinnedStats, figure, "a skinned");
 
             const auto rigidBegin = std::chrono::steady_clock::now();
             frameOf(false);
             rigidSeconds += since(rigidBegin);
-            if (problem.empty()) problem = checkWork(system.stats(), "a rigid");
+            if (problem.empty()) problem = checkWork(system.stats(), figure, "a rigid");
         }
         if (!problem.empty()) state.SkipWithError(problem.c_str());
         // A look at the crowd: SKINNED_FRAME_PNG=file.png saves its last skinned frame.
@@ -286,7 +403,7 @@ void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
         state.counters["main_cpu_ms"] = cpu / n * 1e3;
         state.counters["draw_calls"] = skinnedStats.drawCalls;
         state.counters["triangles"] = skinnedStats.triangles;
-        state.counters["vertices"] = static_cast<double>(kHumanoids) * (kBones * kSides * 4 + kBones * 2 * (kSides + 1));
+        state.counters["vertices"] = static_cast<double>(kHumanoids) * figure.vertices;
         const char* threads = std::getenv("LP_NUM_THREADS");
         state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset"));
     }
@@ -294,7 +411,20 @@ void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) {
     SDL_DestroyWindow(window);
     SDL_Quit();
 }
+
+void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) { skinnedFrame(state, syntheticFigure()); }
 BENCHMARK(BM_SkinnedFrameTwoHundredHumanoids)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ModelFrameTwoHundredHumanoids(benchmark::State& state) {
+    std::string problem;
+    const Figure figure = modelFigure(problem);
+    if (!figure.skinned) {
+        state.SkipWithError(problem.c_str());
+        return;
+    }
+    skinnedFrame(state, figure);
+}
+BENCHMARK(BM_ModelFrameTwoHundredHumanoids)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 /// The engine's side of the same frame, without a device: the bones moved, then the draw list of
 /// the crowd's camera (each humanoid's palette from the drawn poses of its 15 bones, its bounds
@@ -305,7 +435,7 @@ void BM_SkinnedDrawListTwoHundredHumanoids(benchmark::State& state) {
     engine::Runtime runtime;
     engine::RenderSystem system(runtime);
     engine::Camera* camera = nullptr;
-    Crowd crowd = buildCrowd(runtime, true, 0.0f, camera);
+    Crowd crowd = buildCrowd(runtime, syntheticFigure(), true, 0.0f, camera);
     const engine::DrawList* list = nullptr;
     for (auto _ : state) {
         crowd.move();

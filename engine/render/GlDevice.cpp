@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <epoxy/gl.h>
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <string>
 
 #include "engine/core/Log.h"
@@ -15,6 +18,20 @@ namespace {
 constexpr Color kClearColor{0.11f, 0.13f, 0.17f, 1.0f};  ///< dark blue-grey behind everything
 
 const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+/// Free memory at the top of the C heap kept rather than given back to the system.
+constexpr int kHeapKeep = 64 << 20;
+
+/// Mesa's software rasteriser allocates tens of megabytes a frame for a crowd (shaded vertices,
+/// binned triangles) in blocks of about 200 KiB and frees them when the frame is done; glibc
+/// then gives the top of its heap back to the system, and the next frame faults every page in
+/// again, which was a third of the frame's time on the drawing thread. Keeping up to
+/// kHeapKeep free at the top costs no more than the frame's peak, which it reaches anyway.
+void keepFrameMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, kHeapKeep);
+#endif
+}
 
 void setColor(int location, const Color& c) {
     if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
@@ -37,6 +54,7 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
                                  std::string(desktop ? "OpenGL " : "OpenGL ES ") + std::to_string(version / 10) + "." +
                                  std::to_string(version % 10));
     }
+    keepFrameMemory();
     impl_->create(desktop);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);

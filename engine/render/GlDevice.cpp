@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr Color kClearColor{0.11f, 0.13f, 0.17f, 1.0f};  ///< dark blue-grey behind everything
+constexpr std::uint32_t kFlushTriangles = 8192;  ///< a software rasteriser's run of triangles between flushes
 
 const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -55,6 +56,12 @@ GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
                                  std::to_string(version % 10));
     }
     keepFrameMemory();
+    // Mesa's software rasterisers set up and bin every triangle on this thread and start their
+    // raster threads only on a flush; the whole frame in one go leaves those threads idle until
+    // the last triangle is binned.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string rendererName = renderer ? renderer : "";
+    impl_->softwareRaster = rendererName.find("llvmpipe") != std::string::npos || rendererName.find("softpipe") != std::string::npos;
     impl_->create(desktop);
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -169,8 +176,8 @@ void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.litSkinned, &shaders.unlitSkinned, &shaders.sprite,
-                               &shaders.dynamic}) {
+    for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.litSkinned, &shaders.unlitSkinned, &shaders.litFlat,
+                               &shaders.litSkinnedFlat, &shaders.sprite, &shaders.dynamic}) {
         glUseProgram(p->id);
         if (p->viewProjection >= 0) glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, pass.viewProjection.data());
         setVec3(p->lightDirection, pass.lightDirection.x, pass.lightDirection.y, pass.lightDirection.z);
@@ -232,7 +239,9 @@ void GlDevice::Impl::drawGroups(const DrawList& list) {
         const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
         if (range.count == 0 || g.instanceCount == 0) continue;
 
-        const GlProgram& program = g.program == DrawProgram::lit     ? (g.skinned ? shaders.litSkinned : shaders.lit)
+        const GlProgram& lit = mesh->flat ? (g.skinned ? shaders.litSkinnedFlat : shaders.litFlat)
+                                          : (g.skinned ? shaders.litSkinned : shaders.lit);
+        const GlProgram& program = g.program == DrawProgram::lit     ? lit
                                    : g.program == DrawProgram::unlit ? (g.skinned ? shaders.unlitSkinned : shaders.unlit)
                                                                      : shaders.sprite;
         if (program.id != current) {
@@ -262,15 +271,23 @@ void GlDevice::Impl::drawGroups(const DrawList& list) {
         // A device copy made before the weights were uploaded has none: it stays with the renderer.
         if (!mesh->hasSkin) glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const std::size_t first = static_cast<std::size_t>(g.firstInstance) * sizeof(DrawInstance);
-        for (GLuint a = 5; a <= 9; ++a) {
-            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + (a - 5) * 16));
+        // On a software rasteriser the copies go in runs of about kFlushTriangles, each handed
+        // to the raster threads as soon as it is set up (see softwareRaster).
+        const std::uint32_t perInstance = std::max<std::uint32_t>(1, range.count / 3);
+        const std::uint32_t run = softwareRaster ? std::max<std::uint32_t>(1, kFlushTriangles / perInstance) : g.instanceCount;
+        for (std::uint32_t done = 0; done < g.instanceCount; done += run) {
+            const std::size_t first = static_cast<std::size_t>(g.firstInstance + done) * sizeof(DrawInstance);
+            for (GLuint a = 5; a <= 9; ++a) {
+                glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + (a - 5) * 16));
+            }
+            glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                                  byteOffset(first + offsetof(DrawInstance, paletteFirst)));
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                                    byteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
+                                    static_cast<GLsizei>(std::min(run, g.instanceCount - done)));
+            if (softwareRaster) glFlush();
+            ++drawCalls;
         }
-        glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + offsetof(DrawInstance, paletteFirst)));
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                                byteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
-                                static_cast<GLsizei>(g.instanceCount));
-        ++drawCalls;
         triangles += static_cast<int>(range.count / 3 * g.instanceCount);
     }
     glBindVertexArray(0);

@@ -43,6 +43,7 @@ struct GlDevice::Impl {
     unsigned screenIndices = 0;   ///< streamed Batch2D triangles
     int width = 1280;             ///< drawable pixels
     int height = 720;             ///< drawable pixels
+    bool softwareRaster = false;  ///< Mesa's llvmpipe or softpipe: draws flushed in runs (GlDevice.cpp)
     int drawCalls = 0;            ///< since beginFrame
     int triangles = 0;            ///< since beginFrame
     CameraPass pass;              ///< of the camera being drawn

@@ -4,7 +4,10 @@
 #include <cfloat>
 #include <cstddef>
 #include <epoxy/gl.h>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
@@ -20,6 +23,30 @@ std::string describeMesh(const Mesh& m) {
 }
 
 const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+/// Whether every triangle with an area has its three normals along its front side's normal
+/// (front faces are clockwise seen from the front, so that is (b − a) × (c − a)): a flat-shaded
+/// mesh, whose faces the device can shade from the slope of the surface on screen instead.
+bool isFlatShaded(const Mesh& mesh, const std::vector<Vec3>& positions, const std::vector<Vec3>& normals) {
+    constexpr float kParallel = 0.9995f;  ///< least cosine between a vertex normal and its face's
+    const std::size_t n = positions.size();
+    for (const auto& tris : mesh.submeshes) {
+        if (tris.size() % 3 != 0) continue;
+        for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+            if (tris[t] >= n || tris[t + 1] >= n || tris[t + 2] >= n) break;
+            const Vec3& a = positions[tris[t]];
+            const Vec3 face = cross(positions[tris[t + 1]] - a, positions[tris[t + 2]] - a);
+            const float area = length(face);
+            if (!(area > 0.0f)) continue;
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& normal = normals[tris[t + static_cast<std::size_t>(k)]];
+                const float len = length(normal);
+                if (!(len > 0.0f) || dot(face, normal) < kParallel * area * len) return false;
+            }
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -100,6 +127,36 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
         }
     }
 
+    // A flat-shaded lit mesh is drawn without its normals (the flat programs take each face's
+    // from the slope of its surface on screen), so the corners its faces share become one vertex
+    // each: the software rasteriser shades every vertex on the drawing thread, and a flat-shaded
+    // humanoid repeats each corner on every face around it.
+    gl.flat = gl.hasNormals && isFlatShaded(mesh, *positions, *normals);
+    std::vector<std::uint32_t>& remap = remapScratch_;
+    remap.clear();
+    if (gl.flat) {
+        const std::size_t kept = floats - 3;
+        std::unordered_map<std::string_view, std::uint32_t> seen;
+        seen.reserve(n);
+        weldScratch_.clear();
+        weldScratch_.reserve(n * kept);
+        keyScratch_.assign(n * kept, 0.0f);
+        remap.resize(n);
+        for (std::size_t v = 0; v < n; ++v) {
+            const float* from = &scratch_[v * floats];
+            float* key = &keyScratch_[v * kept];
+            std::copy(from, from + 3, key);
+            std::copy(from + 6, from + floats, key + 3);
+            const std::string_view bytes(reinterpret_cast<const char*>(key), kept * sizeof(float));
+            const auto [at, added] = seen.emplace(bytes, static_cast<std::uint32_t>(weldScratch_.size() / kept));
+            if (added) weldScratch_.insert(weldScratch_.end(), key, key + kept);
+            remap[v] = at->second;
+        }
+        scratch_.swap(weldScratch_);
+        gl.hasNormals = false;
+    }
+    const std::size_t stored = gl.flat ? floats - 3 : floats;
+
     // A triangle list that reaches past the vertices would make the device read outside the
     // buffer: it draws nothing instead.
     indexScratch_.clear();
@@ -115,7 +172,11 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
             continue;
         }
         gl.submeshes[s] = {static_cast<std::uint32_t>(indexScratch_.size()), static_cast<std::uint32_t>(tris.size())};
-        indexScratch_.insert(indexScratch_.end(), tris.begin(), tris.end());
+        if (remap.empty()) {
+            indexScratch_.insert(indexScratch_.end(), tris.begin(), tris.end());
+        } else {
+            for (std::uint32_t i : tris) indexScratch_.push_back(remap[i]);
+        }
         drawable = drawable || !tris.empty();
     }
     if (!drawable) {
@@ -136,7 +197,7 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch_.size() * sizeof(std::uint32_t)),
                  indexScratch_.data(), GL_STATIC_DRAW);
 
-    const GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
+    const GLsizei stride = static_cast<GLsizei>(stored * sizeof(float));
     std::size_t offset = 0;
     auto stream = [&](GLuint location, int components, bool present) {
         if (!present) {

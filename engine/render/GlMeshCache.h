@@ -15,7 +15,9 @@ namespace engine {
 
 /// One mesh on the device: an interleaved vertex buffer of the streams it has, one index buffer
 /// holding every submesh, and a vertex array whose attributes 5-10 read the instance buffer.
-/// A skinned mesh adds its bone indices (attribute 11, as floats) and weights (12).
+/// A skinned mesh adds its bone indices (attribute 11, as floats) and weights (12). A flat-shaded
+/// mesh (every face's normals along the face) is stored without normals, each set of equal
+/// vertices once, and lit by the flat programs.
 struct GlMesh {
     /// A submesh's place in the index buffer.
     struct Range {
@@ -30,6 +32,7 @@ struct GlMesh {
     bool hasUv = false;          ///< attribute 3 is an array (else zero)
     bool hasUv2 = false;         ///< attribute 4 is an array (else the material's specular colour)
     bool hasSkin = false;        ///< attributes 11 and 12 are arrays (else no weight: drawn at the renderer)
+    bool flat = false;           ///< flat-shaded: stored without normals, corners shared; lit by the flat programs
     std::vector<Range> submeshes;  ///< in the mesh's order
 };
 
@@ -59,6 +62,9 @@ private:
     std::map<Key, Entry> entries_;   ///< by (mesh, streams)
     std::vector<float> scratch_;     ///< interleaved vertices while uploading
     std::vector<std::uint32_t> indexScratch_;  ///< every submesh's indices while uploading
+    std::vector<float> weldScratch_;           ///< a flat mesh's shared vertices while uploading
+    std::vector<float> keyScratch_;            ///< each vertex without its normal, while welding
+    std::vector<std::uint32_t> remapScratch_;  ///< a flat mesh's vertex → its shared vertex
 };
 
 }  // namespace engine

@@ -29,8 +29,11 @@ layout(location = 7) in vec4 aModel2;
 layout(location = 8) in vec4 aModel3;
 layout(location = 9) in vec4 aTint;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
+uniform vec3 uCameraPosition;
+out vec3 vToCamera;
+#ifndef FLAT
 out vec3 vNormal;
+#endif
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vSpec;
@@ -75,23 +78,29 @@ void main() {
     vec4 r2 = skinRow2 / skinTotal;
     vec4 p = vec4(aPosition, 1.0);
     vec3 skinned = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+#ifndef FLAT
     vec3 sx = vec3(r0.x, r1.x, r2.x);
     vec3 sy = vec3(r0.y, r1.y, r2.y);
     vec3 sz = vec3(r0.z, r1.z, r2.z);
     vec3 normal = sx * (aNormal.x / max(dot(sx, sx), 1e-12)) + sy * (aNormal.y / max(dot(sy, sy), 1e-12)) +
                   sz * (aNormal.z / max(dot(sz, sz), 1e-12));
+#endif
 #else
     vec3 skinned = aPosition;
     vec3 normal = aNormal;
 #endif
     vec4 world = model * vec4(skinned, 1.0);
+#ifndef FLAT
     // The inverse transpose of rotation times scale: each axis divided by its squared length.
     vec3 x = aModel0.xyz;
     vec3 y = aModel1.xyz;
     vec3 z = aModel2.xyz;
     vNormal = x * (normal.x / max(dot(x, x), 1e-12)) + y * (normal.y / max(dot(y, y), 1e-12)) +
               z * (normal.z / max(dot(z, z), 1e-12));
-    vWorld = world.xyz;
+#endif
+    // From the camera rather than the world's origin, so the slopes the flat programs take
+    // keep their precision far from the origin.
+    vToCamera = uCameraPosition - world.xyz;
     vColor = aColor * aTint;
     vUv = aUv;
     vSpec = aUv2;
@@ -100,8 +109,10 @@ void main() {
 )";
 
 constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
+in vec3 vToCamera;
+#ifndef FLAT
 in vec3 vNormal;
+#endif
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vSpec;
@@ -109,7 +120,6 @@ uniform vec4 uBaseColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
 uniform sampler2D uTexture;
 out vec4 outColor;
 void main() {
@@ -119,10 +129,18 @@ void main() {
 #endif
 #ifdef LIT
     vec3 toLight = -uLightDirection;
+#ifdef FLAT
+    // The face's normal from the slopes of the surface across the screen, turned to the camera
+    // (only front faces are drawn).
+    vec3 across = cross(dFdx(vToCamera), dFdy(vToCamera));
+    float len = length(across);
+    vec3 n = len > 0.0 ? across / len * sign(dot(across, vToCamera) + 1e-30) : toLight;
+#else
     float len = length(vNormal);
     vec3 n = len > 1e-6 ? vNormal / len : toLight;
+#endif
     float diffuse = max(dot(n, toLight), 0.0);
-    vec3 halfway = normalize(toLight + normalize(uCameraPosition - vWorld));
+    vec3 halfway = normalize(toLight + normalize(vToCamera));
     float shine = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) : 0.0;
     outColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse) + vSpec.rgb * uLightColor * shine, base.a);
 #else
@@ -236,6 +254,9 @@ void GlShaders::build(bool desktop) {
         unlit = link(desktop, "unlit", "", kMeshVertex, kMeshFragment);
         litSkinned = link(desktop, "lit skinned", ("#define LIT 1\n" + skinned).c_str(), kMeshVertex, kMeshFragment);
         unlitSkinned = link(desktop, "unlit skinned", skinned.c_str(), kMeshVertex, kMeshFragment);
+        litFlat = link(desktop, "lit flat", "#define LIT 1\n#define FLAT 1\n", kMeshVertex, kMeshFragment);
+        litSkinnedFlat = link(desktop, "lit skinned flat", ("#define LIT 1\n#define FLAT 1\n" + skinned).c_str(), kMeshVertex,
+                              kMeshFragment);
         sprite = link(desktop, "sprite", "#define TEXTURED 1\n", kMeshVertex, kMeshFragment);
         dynamic = link(desktop, "dynamic", "", kDynamicVertex, kTexturedFragment);
         screen = link(desktop, "screen", "", kScreenVertex, kTexturedFragment);
@@ -246,7 +267,7 @@ void GlShaders::build(bool desktop) {
 }
 
 void GlShaders::release() {
-    for (GlProgram* p : {&lit, &unlit, &litSkinned, &unlitSkinned, &sprite, &dynamic, &screen}) {
+    for (GlProgram* p : {&lit, &unlit, &litSkinned, &unlitSkinned, &litFlat, &litSkinnedFlat, &sprite, &dynamic, &screen}) {
         if (p->id) glDeleteProgram(p->id);
         *p = GlProgram{};
     }

@@ -32,6 +32,8 @@ public:
     GlProgram unlit;    ///< meshes: base colour times vertex colour ("Unlit", "Particle" meshes)
     GlProgram litSkinned;    ///< lit, posed by a bone palette (skinned meshes)
     GlProgram unlitSkinned;  ///< unlit, posed by a bone palette (skinned meshes)
+    GlProgram litFlat;         ///< lit, each face's normal from its slopes on screen (flat-shaded meshes)
+    GlProgram litSkinnedFlat;  ///< lit flat, posed by a bone palette
     GlProgram sprite;   ///< meshes: texture times colour ("Sprite")
     GlProgram dynamic;  ///< particles and trails: world-space vertices, texture times colour
     GlProgram screen;   ///< screen layers: pixel positions, texture times colour

@@ -5,8 +5,8 @@
 // readModel: 15 bones, 704 triangles, 2,112 vertices, four submeshes), and one made in code in
 // the same rig, each body part a closed 16-sided prism weighted fully to its bone (1,470
 // vertices, 960 triangles, four submeshes). Every humanoid swings its arms, legs and head each
-// frame. The work is checked after the run: every humanoid seen, at least one instanced draw per
-// submesh, every triangle drawn. In turns with each skinned frame, a frame of the same crowd drawn rigid
+// frame. The work is checked after the run: every humanoid seen, one instanced draw per submesh,
+// every triangle drawn. In turns with each skinned frame, a frame of the same crowd drawn rigid
 // (the same mesh without weights, at the humanoids' places) gives the cost of the triangles
 // alone, so the share of the skinning is timed within one run.
 
@@ -313,11 +313,10 @@ Crowd buildCrowd(engine::Runtime& runtime, const Figure& figure, bool skinned, f
 /// What a frame drew, against what the crowd should make.
 std::string checkWork(const engine::RenderStats& stats, const Figure& figure, const char* which) {
     const int submeshes = static_cast<int>(figure.skinned->submeshes.size());
-    // A software rasteriser gets each submesh's instanced draw in runs (GlDevice.cpp), so at least one call a submesh.
-    if (stats.visible == kHumanoids && stats.drawCalls >= submeshes && stats.triangles == kHumanoids * figure.triangles) return {};
+    if (stats.visible == kHumanoids && stats.drawCalls == submeshes && stats.triangles == kHumanoids * figure.triangles) return {};
     return std::string(which) + " frame saw " + std::to_string(stats.visible) + " humanoids in " +
            std::to_string(stats.drawCalls) + " draw calls of " + std::to_string(stats.triangles) + " triangles, expected " +
-           std::to_string(kHumanoids) + " in at least " + std::to_string(submeshes) + " of " + std::to_string(kHumanoids * figure.triangles);
+           std::to_string(kHumanoids) + " in " + std::to_string(submeshes) + " of " + std::to_string(kHumanoids * figure.triangles);
 }
 
 /// Seconds of wall time since `begin`.

@@ -286,8 +286,8 @@ void GlDevice::Impl::drawGroups(const DrawList& list) {
                                     byteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
                                     static_cast<GLsizei>(std::min(run, g.instanceCount - done)));
             if (softwareRaster) glFlush();
-            ++drawCalls;
         }
+        ++drawCalls;
         triangles += static_cast<int>(range.count / 3 * g.instanceCount);
     }
     glBindVertexArray(0);

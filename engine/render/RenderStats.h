@@ -6,7 +6,7 @@ namespace engine {
 struct RenderStats {
     int renderers = 0;       ///< enabled renderers considered
     int visible = 0;         ///< renderers seen by some camera
-    int drawCalls = 0;       ///< device draw calls
+    int drawCalls = 0;       ///< draws of groups, dynamic geometry and screen batches (a group a software rasteriser gets in runs counts once)
     int triangles = 0;       ///< triangles submitted
     double frameMs = 0.0;    ///< real milliseconds of the last frame (set by the backend)
 };

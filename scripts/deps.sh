@@ -11,6 +11,7 @@ TARVEX_PACKAGES=(
   libbullet-dev
   openjdk-17-jdk-headless
   libtinygltf-dev
+  python3
 )
 
 missing_packages() {

@@ -13,7 +13,10 @@
 #include "src/character/Character.h"
 #include "src/character/CharacterData.h"
 #include "src/character/FirstPersonController.h"
+#include "src/character/CharacterHandController.h"
+#include "src/character/CharacterHandData.h"
 #include "src/character/InteractionController.h"
+#include "src/character/InteractionData.h"
 #include "src/character/TimeController.h"
 #include "src/character/TimeControllerData.h"
 #include "src/game/EnterPoint.h"
@@ -90,6 +93,9 @@ void registerGameTypes() {
     r.addAsset<Tarvex::Runtime::CharacterSystem::TimeControllerData>("TimeControllerData");
     r.addComponent<Tarvex::Runtime::CharacterSystem::TimeController>("TimeController");
     r.addComponent<Tarvex::Runtime::CharacterSystem::InteractionController>("InteractionController");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::InteractionData>("InteractionData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::CharacterHandController>("CharacterHandController");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::CharacterHandData>("CharacterHandData");
     r.addComponent<Tarvex::Runtime::CharacterSystem::FirstPersonController>("FirstPersonController");
     r.addAsset<Tarvex::Runtime::InterfaceSystem::HeartData>("HeartData");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::HeartInterface>("HeartInterface");

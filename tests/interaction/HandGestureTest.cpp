@@ -1,0 +1,95 @@
+// The first-person hand of the shipped player: the pose it starts in, the cross-fades on pull,
+// grab and throw (an eighth of the target state's length with the default data), and the IK
+// pass pinning the right hand to the fist anchor or the held thing's grip.
+
+#include <fstream>
+
+#include "engine/anim/Animator.h"
+#include "tests/game/GameFixture.h"
+#include "tests/interaction/InteractionFixture.h"
+
+namespace interactiontest {
+namespace {
+
+class HandGestureTest : public InteractionFixture {
+protected:
+    static engine::Animator& hand() {
+        auto* a = player()->getComponentInChildren<engine::Animator>();
+        EXPECT_NE(a, nullptr);
+        return *a;
+    }
+    static engine::Transform& handBone() { return *player()->transform().find("CameraAnchor")->find("Hand")->find("UpperArm.R")->find("LowerArm.R")->find("Hand.R"); }
+    static int id(const char* state) { return engine::Animator::stringToHash(state); }
+};
+
+TEST_F(HandGestureTest, AnEmptyHandStartsInAFistWithoutAFade) {
+    startStill();
+    EXPECT_EQ(hand().currentStateId(), id("Fist"));
+    EXPECT_FALSE(hand().isInTransition());
+}
+
+TEST_F(HandGestureTest, AStartingItemShowsThePistolPoseFromTheFirstFrame) {
+    registerDoubles();
+    const auto player = copyContent() / "templates" / "player" / "Player.json";
+    std::string text = tarvex_test::readFile(player);
+    const std::string anchor = R"("name": "GrabAnchor",)";
+    ASSERT_NE(text.find(anchor), std::string::npos);
+    text.replace(text.find(anchor), anchor.size(), anchor + R"(
+            "children": [{"name": "StartItem", "tag": "Item",
+                          "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [0.1, 0.1, 0.1]},
+                                         {"type": "TestItem", "pose": 0}]}],)");
+    std::ofstream(player) << text;
+    startLevel();
+    IInteractable* held = interaction().Interactable();
+    ASSERT_NE(held, nullptr);
+    auto& item = held->ItemTransform().object();
+    EXPECT_EQ(item.name(), "StartItem");
+    EXPECT_TRUE(item.getComponent<engine::Rigidbody>()->isKinematic()) << "frozen in the hand";
+    EXPECT_FALSE(item.getComponent<engine::Rigidbody>()->useGravity());
+    EXPECT_FALSE(item.getComponent<engine::BoxCollider>()->isEnabled());
+    EXPECT_EQ(hand().currentStateId(), id("Pistol"));
+    EXPECT_FALSE(hand().isInTransition());
+}
+
+TEST_F(HandGestureTest, PullGrabAndThrowCrossFadeForAnEighthOfTheTargetsLength) {
+    startStill();
+    // The hand's clips last 0.5 s, so each fade lasts 0.0625 s of scaled time.
+    auto fadesTo = [&](const char* state) {
+        EXPECT_EQ(hand().currentStateId(), id(state));
+        EXPECT_TRUE(hand().isInTransition());
+    };
+    placeItem(3.0f, true);
+    tapCentre();
+    ASSERT_TRUE(interaction().IsPulling());
+    fadesTo("Grab");
+    // At the grab time scale 0.5 a frame is 1/120 s: 0.0625 s is 7.5 frames.
+    frames(7);
+    EXPECT_TRUE(hand().isInTransition());
+    frames(1);
+    EXPECT_FALSE(hand().isInTransition());
+
+    ASSERT_TRUE(runUntil([] { return interaction().Interactable() != nullptr; }));
+    frames(1);
+    fadesTo("Pistol");
+    tapCentre();
+    ASSERT_EQ(interaction().Interactable(), nullptr);
+    fadesTo("Fist");
+}
+
+TEST_F(HandGestureTest, TheRightHandIsPinnedToTheFistAnchorOrTheHeldGrip) {
+    startStill();
+    frames(2);
+    const engine::Transform& fist = *interaction().FistAnchor();
+    EXPECT_LT(engine::length(handBone().position() - fist.position()), 0.005f);
+
+    TestItem& item = placeItem(3.0f);
+    tapCentre();
+    ASSERT_TRUE(untilArrived());
+    frames(1);
+    EXPECT_LT(engine::length(handBone().position() - item.GrabAnchor()->position()), 0.005f);
+    const float turn = engine::angle(handBone().rotation(), item.GrabAnchor()->rotation());
+    EXPECT_LT(turn, 1.0f) << "degrees";
+}
+
+}  // namespace
+}  // namespace interactiontest

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "tests/interaction/InteractionFixture.h"
 
@@ -195,6 +197,15 @@ TEST_F(InteractionControllerTest, AnItemDestroyedInFlightReleasesTheLockAndEmpti
     EXPECT_TRUE(grabs.empty());
     EXPECT_EQ(throws, 1) << "the hand is told it is empty";
     EXPECT_FALSE(timeController().IsLocked());
+}
+
+TEST_F(InteractionControllerTest, TheRunReportNamesWhatTheHandHolds) {
+    auto held = [&] { return nlohmann::json::parse(session->report())["held"]; };
+    EXPECT_TRUE(held().is_null());
+    grabOne(true);
+    EXPECT_EQ(held(), "TestItem");
+    tapCentre();
+    EXPECT_TRUE(held().is_null());
 }
 
 }  // namespace

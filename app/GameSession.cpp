@@ -20,6 +20,9 @@
 #include "src/GameTypes.h"
 #include "src/character/Character.h"
 #include "src/character/InteractionController.h"
+#include "src/items/Bullet.h"
+#include "src/items/Item.h"
+#include "src/items/Weapon.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/haptics/Vibrator.h"
 #include "src/level/LevelController.h"
@@ -261,6 +264,9 @@ std::string GameSession::report() const {
     r["level"] = level;
     r["player"] = playerState();
     r["held"] = heldType();
+    r["bullets"] = Tarvex::Runtime::CharacterSystem::Bullet::InFlightCount();
+    r["items"] = Tarvex::Runtime::CharacterSystem::Item::AliveCount();
+    r["shots"] = Tarvex::Runtime::CharacterSystem::Weapon::ShotsFired();
     r["buttons"] = visibleButtons(*runtime_);
     r["stateHash"] = stateHash();
     return r.dump(2);

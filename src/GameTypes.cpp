@@ -1,3 +1,14 @@
+#include "src/character/InteractionData.h"
+#include "src/items/Bullet.h"
+#include "src/items/BulletTrail.h"
+#include "src/items/Item.h"
+#include "src/items/ItemData.h"
+#include "src/items/Weapon.h"
+#include "src/items/WeaponAnimatorData.h"
+#include "src/items/WeaponData.h"
+#include "src/items/WeaponIdleAnimator.h"
+#include "src/items/WeaponIdleData.h"
+#include "src/items/WeaponRecoilAnimator.h"
 #include "src/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
@@ -16,7 +27,6 @@
 #include "src/character/CharacterHandController.h"
 #include "src/character/CharacterHandData.h"
 #include "src/character/InteractionController.h"
-#include "src/character/InteractionData.h"
 #include "src/character/TimeController.h"
 #include "src/character/TimeControllerData.h"
 #include "src/game/EnterPoint.h"
@@ -96,6 +106,16 @@ void registerGameTypes() {
     r.addAsset<Tarvex::Runtime::CharacterSystem::InteractionData>("InteractionData");
     r.addComponent<Tarvex::Runtime::CharacterSystem::CharacterHandController>("CharacterHandController");
     r.addAsset<Tarvex::Runtime::CharacterSystem::CharacterHandData>("CharacterHandData");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::ItemData>("ItemData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::Item>("Item");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::WeaponData>("WeaponData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::Weapon>("Weapon");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::Bullet>("Bullet");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::BulletTrail>("BulletTrail");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::WeaponIdleData>("WeaponIdleData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::WeaponIdleAnimator>("WeaponIdleAnimator");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::WeaponAnimatorData>("WeaponAnimatorData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::WeaponRecoilAnimator>("WeaponRecoilAnimator");
     r.addComponent<Tarvex::Runtime::CharacterSystem::FirstPersonController>("FirstPersonController");
     r.addAsset<Tarvex::Runtime::InterfaceSystem::HeartData>("HeartData");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::HeartInterface>("HeartInterface");

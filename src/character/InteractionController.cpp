@@ -94,6 +94,7 @@ void InteractionController::destroying() {
 void InteractionController::PointerClickHandler(engine::PointerEventData& eventData) {
     if (eventData.dragging) return;
     interactEventData_ = eventData;
+    hasTapped_ = true;
 
     if (IInteractable* held = Interactable()) {
         if (TimeController* time = timeController_.get()) time->SetLocker(this);

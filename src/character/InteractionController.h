@@ -72,8 +72,8 @@ public:
     engine::Transform* FistAnchor() const { return fistAnchor.get(); }
     /// The held thing, or null (also once it has been destroyed).
     IInteractable* Interactable() const;
-    /// The last tap that was not a drag.
-    const engine::PointerEventData& InteractEventData() const { return interactEventData_; }
+    /// The last tap that was not a drag (the held thing aims with it), or null before the first.
+    const engine::PointerEventData* InteractEventData() const { return hasTapped_ ? &interactEventData_ : nullptr; }
     /// A pull-in is under way.
     bool IsPulling() const { return grabRoutine_.running(); }
 
@@ -112,6 +112,7 @@ private:
     std::vector<std::pair<engine::Ref<engine::SceneObject>, int>> heldLayers_;  ///< held objects' own layers
     engine::RoutineHandle grabRoutine_;             ///< the running pull-in
     engine::PointerEventData interactEventData_;    ///< the last tap that was not a drag
+    bool hasTapped_ = false;                        ///< interactEventData_ holds a tap
     bool subscribed_ = false;                       ///< the tap handler is on the input manager
 };
 

@@ -22,32 +22,31 @@ protected:
     static int id(const char* state) { return engine::Animator::stringToHash(state); }
 };
 
-TEST_F(HandGestureTest, AnEmptyHandStartsInAFistWithoutAFade) {
-    startStill();
-    EXPECT_EQ(hand().currentStateId(), id("Fist"));
+TEST_F(HandGestureTest, TheShippedPlayerStartsWithItsPistolInThePistolPoseWithoutAFade) {
+    startStill(false);
+    IInteractable* held = interaction().Interactable();
+    ASSERT_NE(held, nullptr);
+    engine::SceneObject& pistol = held->ItemTransform().object();
+    EXPECT_EQ(pistol.name(), "Pistol");
+    EXPECT_EQ(held->Type(), ItemAnimationType::Pistol);
+    EXPECT_TRUE(pistol.getComponent<engine::Rigidbody>()->isKinematic()) << "frozen in the hand";
+    EXPECT_FALSE(pistol.getComponent<engine::Rigidbody>()->useGravity());
+    EXPECT_FALSE(pistol.getComponent<engine::Collider>()->isEnabled());
+    EXPECT_EQ(pistol.layer(), interaction().grabAnchor->object().layer()) << "drawn by the hand camera";
+    EXPECT_EQ(hand().currentStateId(), id("Pistol"));
     EXPECT_FALSE(hand().isInTransition());
 }
 
-TEST_F(HandGestureTest, AStartingItemShowsThePistolPoseFromTheFirstFrame) {
-    registerDoubles();
+TEST_F(HandGestureTest, APlayerWithoutAStartingItemStartsInAFistWithoutAFade) {
     const auto player = copyContent() / "templates" / "player" / "Player.json";
     std::string text = tarvex_test::readFile(player);
-    const std::string anchor = R"("name": "GrabAnchor",)";
-    ASSERT_NE(text.find(anchor), std::string::npos);
-    text.replace(text.find(anchor), anchor.size(), anchor + R"(
-            "children": [{"name": "StartItem", "tag": "Item",
-                          "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "size": [0.1, 0.1, 0.1]},
-                                         {"type": "TestItem", "pose": 0}]}],)");
+    const std::string pistol = R"({"template": "templates/items/Pistol.json", "name": "Pistol"})";
+    ASSERT_NE(text.find(pistol), std::string::npos);
+    text.erase(text.find(pistol), pistol.size());
     std::ofstream(player) << text;
-    startLevel();
-    IInteractable* held = interaction().Interactable();
-    ASSERT_NE(held, nullptr);
-    auto& item = held->ItemTransform().object();
-    EXPECT_EQ(item.name(), "StartItem");
-    EXPECT_TRUE(item.getComponent<engine::Rigidbody>()->isKinematic()) << "frozen in the hand";
-    EXPECT_FALSE(item.getComponent<engine::Rigidbody>()->useGravity());
-    EXPECT_FALSE(item.getComponent<engine::BoxCollider>()->isEnabled());
-    EXPECT_EQ(hand().currentStateId(), id("Pistol"));
+    startStill(false);
+    EXPECT_EQ(interaction().Interactable(), nullptr);
+    EXPECT_EQ(hand().currentStateId(), id("Fist"));
     EXPECT_FALSE(hand().isInTransition());
 }
 

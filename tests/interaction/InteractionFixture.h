@@ -44,7 +44,7 @@ public:
     engine::Transform* GrabAnchor() const override { return &transform(); }
     ItemAnimationType Type() const override { return static_cast<ItemAnimationType>(pose); }
     void Interact(InteractionController& sender) override {
-        taps.push_back({engine::Time::current().timeScale(), sender.InteractEventData().position});
+        taps.push_back({engine::Time::current().timeScale(), sender.InteractEventData()->position});
         if (!throws) return;
         sender.ThrowInteractable();
         if (auto* body = getComponent<engine::Rigidbody>()) {
@@ -75,11 +75,19 @@ protected:
         engine::ComponentRegistry::instance().addComponent<TestDamageable>("TestDamageable");
     }
 
-    /// Starts the level and stills the player.
-    void startStill() {
+    /// Starts the level and stills the player; with `emptyHand` its starting pistol is taken
+    /// away (thrown out of the hand and destroyed) first.
+    void startStill(bool emptyHand = true) {
         registerDoubles();
         startLevel();
         player()->GetFirstPersonController()->setEnabled(false);
+        if (emptyHand) {
+            if (IInteractable* held = interaction().Interactable()) {
+                engine::SceneObject& item = held->ItemTransform().object();
+                interaction().ThrowInteractable();
+                session->runtime().destroy(item);
+            }
+        }
         frames(1);
     }
 

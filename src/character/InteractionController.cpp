@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Collider.h"
@@ -65,6 +66,7 @@ IInteractable* InteractionController::Interactable() const { return heldLife_ ? 
 void InteractionController::created() {
     timeController_ = getComponent<TimeController>();
     if (!timeController_) engine::log::error(displayName() + ": no TimeController on the player's object; taps will not change the time scale");
+    audio_ = getComponent<engine::AudioSource>();
 }
 
 void InteractionController::started() {
@@ -119,7 +121,10 @@ void InteractionController::PointerClickHandler(engine::PointerEventData& eventD
         return;
     }
     if (hasTagOf(target, damageableTagRefs)) {
-        if (auto* damageable = target.getComponent<IDamageable>()) damageable->ReceiveDamage(Data().FistDamage());
+        if (auto* damageable = target.getComponent<IDamageable>()) {
+            damageable->ReceiveDamage(Data().FistDamage());
+            PlaySound(punchSound);
+        }
     }
 }
 
@@ -201,7 +206,17 @@ void InteractionController::ThrowInteractable() {
     heldLayers_.clear();
     interactable_ = nullptr;
     heldLife_.reset();
+    if (held) PlaySound(throwSound);
     onThrow.raise();
+}
+
+void InteractionController::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!clip) return;
+    if (engine::AudioSource* source = audio_.get()) {
+        source->playOneShot(*clip);
+    } else {
+        engine::log::error(displayName() + ": no AudioSource on the player's object; a sound is not played");
+    }
 }
 
 }  // namespace Tarvex::Runtime::CharacterSystem

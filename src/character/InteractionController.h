@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/routine/Routine.h"
@@ -32,8 +33,7 @@
 #include "src/shared/IInteractable.h"
 
 namespace engine {
-class Rigidbody;
-class Collider;
+class AudioSource;
 }  // namespace engine
 
 namespace Tarvex::Runtime::CharacterSystem {
@@ -60,11 +60,15 @@ public:
     std::shared_ptr<InteractionData> data;     ///< the settings
     engine::Ref<engine::Transform> grabAnchor; ///< where a held item sits (its parent)
     engine::Ref<engine::Transform> fistAnchor; ///< where the empty hand reaches
+    std::shared_ptr<engine::AudioClip> punchSound;  ///< played on a punch that lands (optional)
+    std::shared_ptr<engine::AudioClip> throwSound;  ///< played as the held thing leaves the hand (optional)
 
     static void describe(engine::Fields<InteractionController>& f) {
         f.add("data", &InteractionController::data);
         f.add("grabAnchor", &InteractionController::grabAnchor);
         f.add("fistAnchor", &InteractionController::fistAnchor);
+        f.add("punchSound", &InteractionController::punchSound);
+        f.add("throwSound", &InteractionController::throwSound);
     }
 
     /// The settings in use (the code defaults when none are set).
@@ -105,8 +109,11 @@ private:
     void Hold(IInteractable& interactable);
     /// The pull-in ended without an item in hand: the lock goes, the hand is told it is empty.
     void EndPullWithoutItem();
+    /// Plays a clip once from the player's audio source, when both are there.
+    void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
 
     engine::Ref<TimeController> timeController_;  ///< sibling, taken at creation
+    engine::Ref<engine::AudioSource> audio_;       ///< sibling, taken at creation (for the sounds)
     IInteractable* interactable_ = nullptr;         ///< the held thing (valid while heldLife_ is)
     engine::Ref<engine::Component> heldLife_;       ///< the component that is the held thing
     std::vector<std::pair<engine::Ref<engine::SceneObject>, int>> heldLayers_;  ///< held objects' own layers

@@ -81,13 +81,7 @@ protected:
         registerDoubles();
         startLevel();
         player()->GetFirstPersonController()->setEnabled(false);
-        if (emptyHand) {
-            if (IInteractable* held = interaction().Interactable()) {
-                engine::SceneObject& item = held->ItemTransform().object();
-                interaction().ThrowInteractable();
-                session->runtime().destroy(item);
-            }
-        }
+        if (emptyHand) putAwayStartingItem();
         frames(1);
     }
 

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "engine/anim/Animator.h"
+#include "engine/render/CameraData.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/game/GameFixture.h"
 #include "tests/interaction/InteractionFixture.h"
 
@@ -88,6 +90,27 @@ TEST_F(HandGestureTest, TheRightHandIsPinnedToTheFistAnchorOrTheHeldGrip) {
     EXPECT_LT(engine::length(handBone().position() - item.GrabAnchor()->position()), 0.005f);
     const float turn = engine::angle(handBone().rotation(), item.GrabAnchor()->rotation());
     EXPECT_LT(turn, 1.0f) << "degrees";
+}
+
+TEST_F(HandGestureTest, TheHandAndWhatItHoldsAreDrawnOnlyByTheHandCameraOverTheWorld) {
+    startStill(false);
+    auto* arm = player()->getComponentInChildren<engine::SkinnedMeshRenderer>();
+    ASSERT_NE(arm, nullptr);
+    const int layer = arm->object().layer();
+    const engine::Camera& world = camera();
+    EXPECT_FALSE(world.cullingMask.contains(layer)) << "the world camera would draw the arm into walls";
+    const auto* stack = world.getComponent<engine::CameraData>();
+    ASSERT_NE(stack, nullptr);
+    ASSERT_FALSE(stack->cameraStack.empty());
+    const engine::Camera* hand = stack->cameraStack.front().get();
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->getComponent<engine::CameraData>()->renderType, engine::CameraRenderType::Overlay);
+    EXPECT_EQ(hand->cullingMask, engine::LayerMask::of(layer));
+    EXPECT_EQ(hand->transform().parent(), &world.transform()) << "it looks where the world camera looks";
+    std::vector<engine::Renderer*> held;
+    interaction().Interactable()->ItemTransform().object().getComponentsInChildren(held);
+    ASSERT_FALSE(held.empty());
+    for (const engine::Renderer* r : held) EXPECT_EQ(r->object().layer(), layer) << r->displayName();
 }
 
 }  // namespace

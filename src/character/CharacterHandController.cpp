@@ -68,10 +68,13 @@ void CharacterHandController::onAnimatorIK(int) {
     engine::Animator* animator = animator_.get();
     InteractionController* interaction = Interaction();
     if (!animator || !interaction) return;
-    animator->setIKPositionWeight(engine::IKGoal::rightHand, 1.0f);
-    animator->setIKRotationWeight(engine::IKGoal::rightHand, 1.0f);
     const IInteractable* held = interaction->Interactable();
     engine::Transform* goal = held ? held->GrabAnchor() : interaction->FistAnchor();
+    // Without a goal (a held thing without a grip, no fist anchor) the hand keeps its
+    // animated pose rather than reaching for a goal set long ago.
+    const float weight = goal ? 1.0f : 0.0f;
+    animator->setIKPositionWeight(engine::IKGoal::rightHand, weight);
+    animator->setIKRotationWeight(engine::IKGoal::rightHand, weight);
     if (!goal) return;
     animator->setIKPosition(engine::IKGoal::rightHand, goal->position());
     animator->setIKRotation(engine::IKGoal::rightHand, goal->rotation());

@@ -165,7 +165,13 @@ engine::Routine InteractionController::GrabRoutine(IInteractable* interactable) 
     }
     interactable->ItemTransform().setParent(grabAnchor.get(), true);
     Hold(*interactable);
-    onGrab.raise(*interactable);
+    try {
+        onGrab.raise(*interactable);
+    } catch (...) {
+        // A failing listener must not leave the world locked at the grab time scale.
+        if (TimeController* time = timeController_.get()) time->RemoveLocker(this);
+        throw;
+    }
     if (TimeController* time = timeController_.get()) time->RemoveLocker(this);
 }
 

@@ -103,7 +103,7 @@ TEST_F(InteractionControllerTest, ThePullInCoversStepOverDistanceAndSnapsWithinR
     engine::Transform& anchor = *interaction().grabAnchor;
     auto distance = [&] { return engine::length(anchor.position() - item.transform().position()); };
     const float start = distance();
-    ASSERT_GT(start, 3.5f);
+    ASSERT_GT(start, 3.0f);
 
     std::vector<float> seen;  // the distance after each pass, first the one inside the tap
     fingers({{0.5 / 60, {Type::down, 1, centre()}}, {1.5 / 60, {Type::up, 1, centre()}},

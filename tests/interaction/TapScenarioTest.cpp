@@ -92,9 +92,15 @@ TEST_F(TapScenarioTest, AnEmptyPistolIsThrownThenACrateFliesIntoTheHandAndIsThro
     tap(centre());
     EXPECT_EQ(interaction().Interactable(), nullptr);
     EXPECT_EQ(crate->transform().parent(), nullptr);
-    frames(20);
-    const engine::Vec3 moved = crate->transform().position() - held;
-    EXPECT_GT(engine::dot(moved, line.direction), 0.05f) << "it left the hand forward";
+    // It flies until it lands on the floor, where (landed long ago) it may break.
+    const engine::Ref<engine::SceneObject> flying(*crate);
+    engine::Vec3 last = held;
+    for (int i = 0; i < 20 && flying; ++i) {
+        last = flying->transform().position();
+        frames(1);
+    }
+    EXPECT_GT(engine::dot(last - held, line.direction), 0.05f) << "it left the hand forward";
+    EXPECT_EQ(player()->Health(), 300.0f) << "the crate was held clear of the player and never touched it";
 }
 
 }  // namespace

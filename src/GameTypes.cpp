@@ -63,6 +63,7 @@
 #include "src/ui/Window_Menu.h"
 #include "src/ui/Window_Result.h"
 #include "src/visual/CameraManager.h"
+#include "src/visual/FieldOfViewFollower.h"
 #include "src/visual/PlacingConfetti.h"
 #include "src/visual/SkinnedMeshRecolorable.h"
 #include "src/visual/VFXController.h"
@@ -95,6 +96,7 @@ void registerGameTypes() {
     r.addComponent<Window_Result>("Window_Result");
     r.addComponent<ResultButton>("ResultButton");
     r.addComponent<Orbin::CameraSystem::CameraManager>("CameraManager");
+    r.addComponent<Orbin::CameraSystem::FieldOfViewFollower>("FieldOfViewFollower");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::LoadingScreen>("LoadingScreen");
     r.addComponent<Tarvex::Runtime::LevelSystem::LevelController>("LevelController");
     r.addComponent<Tarvex::Runtime::LevelSystem::GameZone>("GameZone");

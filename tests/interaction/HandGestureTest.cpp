@@ -107,6 +107,11 @@ TEST_F(HandGestureTest, TheHandAndWhatItHoldsAreDrawnOnlyByTheHandCameraOverTheW
     EXPECT_EQ(hand->getComponent<engine::CameraData>()->renderType, engine::CameraRenderType::Overlay);
     EXPECT_EQ(hand->cullingMask, engine::LayerMask::of(layer));
     EXPECT_EQ(hand->transform().parent(), &world.transform()) << "it looks where the world camera looks";
+    // And zooms with it (a frame behind at most), so a held thing does not jump on a grab or throw.
+    camera().fieldOfView = 70.0f;
+    frames(1);
+    EXPECT_NEAR(hand->fieldOfView, world.fieldOfView, 1.5f);
+    EXPECT_LT(hand->fieldOfView, 75.0f);
     std::vector<engine::Renderer*> held;
     interaction().Interactable()->ItemTransform().object().getComponentsInChildren(held);
     ASSERT_FALSE(held.empty());

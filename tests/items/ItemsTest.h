@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -119,6 +120,78 @@ protected:
         setup(ref);
         o.attach(std::move(c));
         return ref;
+    }
+
+    /// A bullet template: a root tagged "Bullet" with a Bullet, its render object, and under
+    /// that a trail of `trailTime` seconds.
+    std::shared_ptr<engine::Template> bulletTemplate(float trailTime = 0.3f) {
+        auto root = std::make_unique<engine::SceneObject>("Bullet");
+        root->setTag("Bullet");
+        auto render = std::make_unique<engine::SceneObject>("BulletRender");
+        auto trail = std::make_unique<engine::SceneObject>("BulletTrail");
+        trail->addComponent<engine::TrailRenderer>().time = trailTime;
+        trail->addComponent<Tarvex::Runtime::CharacterSystem::BulletTrail>();
+        engine::SceneObject& r = root->addChild(std::move(render));
+        r.addChild(std::move(trail));
+        root->addComponent<Bullet>().bulletRenderer.reset(&r.transform());
+        auto t = std::make_shared<engine::Template>("templates/test/Bullet.json");
+        t->setRoot(std::move(root));
+        return t;
+    }
+    std::shared_ptr<WeaponData> weaponData(float speed = 20, float radius = 0.05f) {
+        auto d = std::make_shared<WeaponData>();
+        d->bulletSpeed = speed;
+        d->bulletRadius = radius;
+        d->bulletPrefab = bulletTemplate();
+        d->bulletExplosion = effect("Puff");
+        return d;
+    }
+    /// A pistol at `position` facing +z: idle anchor at its origin, cooldown anchor 0.1 up,
+    /// 0.2 back and pitched up 30°, the model, a muzzle 0.3 ahead. Kinematic, as in a hand.
+    Weapon& pistol(const Vec3& position, std::shared_ptr<WeaponData> data) {
+        engine::SceneObject& o = object("Pistol", position);
+        o.setTag("Item");
+        o.addComponent<engine::BoxCollider>().setSize({0.05f, 0.15f, 0.25f});
+        auto& body = o.addComponent<engine::Rigidbody>();
+        body.setMass(0.8f);
+        body.setKinematic(true);
+        body.setUseGravity(false);
+        engine::SceneObject& idle = object("IdleAnchor", position, &o.transform());
+        engine::SceneObject& kicked = object("CooldownAnchor", position + Vec3{0, 0.1f, -0.2f}, &o.transform());
+        kicked.transform().setRotation(Quat::fromEuler(-30, 0, 0));
+        engine::SceneObject& model = object("Model", position, &o.transform());
+        engine::SceneObject& muzzle = object("Muzzle", position + Vec3{0, 0, 0.3f}, &o.transform());
+        return attach<Weapon>(o, [&](Weapon& w) {
+            w.itemData = itemData();
+            w.itemData->animationType = Tarvex::Runtime::CharacterSystem::ItemAnimationType::Pistol;
+            w.data = std::move(data);
+            w.idleAnchor.reset(&idle.transform());
+            w.cooldownAnchor.reset(&kicked.transform());
+            w.pistol.reset(&model.transform());
+            w.muzzle.reset(&muzzle.transform());
+        });
+    }
+    /// The player's stand-in: an interaction controller and a time controller at `position`.
+    InteractionController& holder(const Vec3& position = {0, 0, 0}) {
+        engine::SceneObject& o = object("Player", position);
+        attach<Tarvex::Runtime::CharacterSystem::TimeController>(o, [](auto& t) {
+            t.data = std::make_shared<Tarvex::Runtime::CharacterSystem::TimeControllerData>();
+        });
+        return o.addComponent<InteractionController>();
+    }
+    /// A tap at a screen pixel, handled by `hand` as the input manager would.
+    static void tap(InteractionController& hand, const engine::Vec2& pixel) {
+        engine::PointerEventData e;
+        e.position = pixel;
+        hand.PointerClickHandler(e);
+    }
+    /// Bullets flying (their roots, not yet removed).
+    std::vector<Bullet*> bullets() {
+        std::vector<Bullet*> out;
+        for (const auto& o : runtime.activeScene().roots()) {
+            if (auto* b = o->getComponent<Bullet>(); b && !o->isDoomed()) out.push_back(b);
+        }
+        return out;
     }
 
     engine::log::Capture log;             ///< what the test wrote to the log

@@ -3,7 +3,7 @@
 //
 // Each iteration builds a fresh world, fires 1,000 bullets from the game's bullet template
 // (render object, trail) at 20 m/s along +x at heights 0.5 to 3 m, so none hits anything, and
-// runs 60 frames of exactly one physics step each. Markers bracket the parts: a component made
+// runs 120 frames of 1/60 s at time scale 0.5 (a finger down), a physics step every 2.4 frames. Markers bracket the parts: a component made
 // before the bullets marks the start of the components' physics step and of the update pass, a
 // frame system registered after the physics world marks the end of the step (simulation
 // included), a component made after the bullets the end of the update pass; the trails'
@@ -36,13 +36,13 @@ using Tarvex::Runtime::CharacterSystem::Bullet;
 using Tarvex::Runtime::CharacterSystem::WeaponData;
 
 constexpr int kBullets = 1000;
-constexpr int kFrames = 60;
+constexpr int kFrames = 120;
 constexpr float kSpeed = 20.0f;
 constexpr float kStep = 0.02f;
 
 /// Where the parts of a frame begin and end, in thread seconds.
 struct Marks {
-    double stepStart = 0, stepEnd = 0, updateStart = 0, updateEnd = 0;
+    double stepStart = 0, updateStart = 0, updateEnd = 0;
 };
 
 class StepStart final : public engine::Component {
@@ -61,10 +61,15 @@ public:
 class StepEnd final : public engine::FrameSystem {
 public:
     explicit StepEnd(Marks& m) : marks_(m) {}
-    void simulatePhysics(float) override { marks_.stepEnd = bench::threadSeconds(); }
+    void simulatePhysics(float) override {
+        seconds += bench::threadSeconds() - marks_.stepStart;
+        ++steps;
+    }
+    double seconds = 0;     ///< the timed steps, summed
+    std::int64_t steps = 0;  ///< steps taken
 
 private:
-    Marks& marks_;  ///< written after the simulation
+    Marks& marks_;  ///< holds the step's start
 };
 
 void BM_BulletsInFlight(benchmark::State& state) {
@@ -83,14 +88,15 @@ void BM_BulletsInFlight(benchmark::State& state) {
 
     double stepSeconds = 0, updateSeconds = 0, trailSeconds = 0;
     std::int64_t steps = 0, frames = 0;
-    std::size_t trailVertices = 0;
+    const float dt = 1.0f / 60.0f;
+    std::size_t trailVertices = 0, trailPoints = 0;
     for (auto _ : state) {
         Marks marks;
         engine::Runtime runtime;
         engine::PhysicsWorld world(runtime);
         StepEnd stepEnd(marks);
         runtime.addSystem(stepEnd);
-        runtime.time().setTimeScale(1.0f);
+        runtime.time().setTimeScale(0.5f);  // a finger down: a step every 2.4 frames
         runtime.createObject("StepStart").addComponent<StepStart>().marks = &marks;
         for (int i = 0; i < 1000; ++i) {  // 40 × 25 tiles of 1 m
             engine::SceneObject& tile = runtime.createObject("Tile");
@@ -114,26 +120,29 @@ void BM_BulletsInFlight(benchmark::State& state) {
         std::vector<engine::TrailRenderer*> trails;
         for (auto& b : bullets) trails.push_back(b->getComponentInChildren<engine::TrailRenderer>());
 
-        runtime.frame(kStep);  // started: render objects detached; first step
+        runtime.frame(dt);  // started: render objects detached
+        stepEnd.seconds = 0;
+        const std::int64_t stepsBefore = stepEnd.steps;
         engine::DynamicGeometry geometry;
         for (int f = 0; f < kFrames; ++f) {
-            runtime.frame(kStep);
-            stepSeconds += marks.stepEnd - marks.stepStart;
+            runtime.frame(dt);
             updateSeconds += marks.updateEnd - marks.updateStart;
             const double t0 = bench::threadSeconds();
             geometry.clear();
             for (engine::TrailRenderer* trail : trails) trail->buildGeometry(camera, geometry);
             trailSeconds += bench::threadSeconds() - t0;
             trailVertices = geometry.vertices.size();
-            ++steps;
             ++frames;
         }
-        // The work that was timed: every bullet flew 61 steps and trails a ribbon.
+        stepSeconds += stepEnd.seconds;
+        steps += stepEnd.steps - stepsBefore;
+        // The work that was timed: every bullet flew every step and trails a ribbon.
         if (Bullet::InFlightCount() != kBullets) state.SkipWithError("bullets were lost");
+        if (stepEnd.steps < kFrames / 3) state.SkipWithError("too few physics steps");
         for (int i = 0; i < kBullets; ++i) {
             Bullet* b = bullets[i].get();
             const float flown = b ? b->transform().position().x - from[i].x : -1.0f;
-            if (std::abs(flown - kSpeed * kStep * (kFrames + 1)) > 1e-2f) {
+            if (std::abs(flown - kSpeed * kStep * static_cast<float>(stepEnd.steps)) > 1e-2f) {
                 state.SkipWithError("a bullet did not fly its steps");
                 break;
             }
@@ -143,6 +152,7 @@ void BM_BulletsInFlight(benchmark::State& state) {
             }
         }
         if (trailVertices < static_cast<std::size_t>(kBullets) * 20) state.SkipWithError("the ribbons were not built");
+        trailPoints = trails[0]->points().size();
         runtime.removeSystem(stepEnd);
     }
     state.counters["step_ms"] = stepSeconds / static_cast<double>(steps) * 1e3;
@@ -150,6 +160,7 @@ void BM_BulletsInFlight(benchmark::State& state) {
     state.counters["update_ms"] = updateSeconds / static_cast<double>(frames) * 1e3;
     state.counters["trails_ms"] = trailSeconds / static_cast<double>(frames) * 1e3;
     state.counters["bullets"] = kBullets;
+    state.counters["trail_points"] = static_cast<double>(trailPoints);
 }
 BENCHMARK(BM_BulletsInFlight)->Unit(benchmark::kMillisecond)->Iterations(5);
 

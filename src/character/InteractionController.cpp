@@ -33,8 +33,7 @@ void InteractionController::destroying() {
 
 void InteractionController::Hold(IInteractable& item) {
     engine::Transform& t = item.ItemTransform();
-    engine::Transform* anchor = grabAnchor ? grabAnchor.get() : &transform();
-    t.setParent(anchor, true);
+    if (engine::Transform* anchor = grabAnchor.get()) t.setParent(anchor, true);
     if (auto* rb = t.object().getComponent<engine::Rigidbody>()) {
         rb->setKinematic(true);
         rb->setUseGravity(false);

@@ -54,7 +54,8 @@ public:
     engine::PointerEventData* InteractEventData() const { return interactEventData_; }
     /// What the hand holds now, or null.
     IInteractable* Held() const;
-    /// Puts `item` in the hand: under the grab anchor (or this object), frozen.
+    /// Puts `item` in the hand, frozen (kinematic, no gravity, collider off): under the grab
+    /// anchor, keeping its world pose; without one it stays where it is.
     void Hold(IInteractable& item);
     /// Releases the held item: clears its parent, forgets it and raises onThrow.
     void ThrowInteractable();

@@ -48,10 +48,15 @@ TEST_F(BulletTest, TheHitEffectIsWhereTheLastStepBeganAndTheRenderObjectAtTheHit
     // the centre is at 0.75.
     wall("Wall", {0, 0, 1.5f}, {4, 4, 1});
     Bullet& b = fire({0, 0, 0.6f}, weaponData(1, 0.25f));
-    engine::Transform* shown = b.bulletRenderer.get();
-    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(b.bulletRenderer);
+    engine::Ref<engine::SceneObject> shown(b.bulletRenderer->object());
+    engine::Ref<engine::SceneObject> shot(b.object());
     int hits = 0;
-    b.onHit.subscribe([&](Bullet&) { ++hits; });
+    float shownAtHit = 0;
+    b.onHit.subscribe([&](Bullet& self) {
+        ++hits;
+        shownAtHit = self.bulletRenderer->position().z;
+    });
     for (int i = 0; i < 20 && hits == 0; ++i) frame();
     ASSERT_EQ(hits, 1);
     engine::SceneObject* puff = root("Puff");
@@ -59,9 +64,9 @@ TEST_F(BulletTest, TheHitEffectIsWhereTheLastStepBeganAndTheRenderObjectAtTheHit
     const float z = puff->transform().position().z;
     EXPECT_LE(z, 0.75f + 1e-4f);
     EXPECT_GE(z, 0.75f - 0.02f - 1e-4f) << "at most one step back along the flight line";
-    EXPECT_NEAR(shown->position().z, 1.0f, 1e-3f) << "the render object jumps to the hit point";
-    EXPECT_TRUE(shown->object().isDoomed());
-    EXPECT_TRUE(b.object().isDoomed());
+    EXPECT_NEAR(shownAtHit, 1.0f, 1e-3f) << "the render object jumps to the hit point";
+    EXPECT_FALSE(shown) << "removed with the bullet at the end of the frame";
+    EXPECT_FALSE(shot);
 }
 
 TEST_F(BulletTest, AHitDamagesByTheCollidersTagThroughTheNearestDamageableAbove) {

@@ -81,7 +81,7 @@ void InteractionController::started() {
     }
     if (IInteractable* start = object().getComponentInChildren<IInteractable>()) {
         Freeze(*start);
-        Hold(*start);
+        TakeHold(*start);
     }
 }
 
@@ -164,7 +164,7 @@ engine::Routine InteractionController::GrabRoutine(IInteractable* interactable) 
         co_return;
     }
     interactable->ItemTransform().setParent(grabAnchor.get(), true);
-    Hold(*interactable);
+    TakeHold(*interactable);
     try {
         onGrab.raise(*interactable);
     } catch (...) {
@@ -189,7 +189,13 @@ void InteractionController::Freeze(IInteractable& interactable) {
     if (auto* collider = item.getComponent<engine::Collider>()) collider->setEnabled(false);
 }
 
-void InteractionController::Hold(IInteractable& interactable) {
+void InteractionController::Hold(IInteractable& item) {
+    Freeze(item);
+    if (engine::Transform* anchor = grabAnchor.get()) item.ItemTransform().setParent(anchor, true);
+    TakeHold(item);
+}
+
+void InteractionController::TakeHold(IInteractable& interactable) {
     interactable_ = &interactable;
     heldLife_.reset(componentOf(interactable));
     heldLayers_.clear();

@@ -78,8 +78,13 @@ public:
     IInteractable* Interactable() const;
     /// The last tap that was not a drag (the held thing aims with it), or null before the first.
     const engine::PointerEventData* InteractEventData() const { return hasTapped_ ? &interactEventData_ : nullptr; }
+    /// The same as Interactable().
+    IInteractable* Held() const { return Interactable(); }
     /// A pull-in is under way.
     bool IsPulling() const { return grabRoutine_.running(); }
+    /// Puts `item` in the hand at once, without a pull-in or an event (tools and tests): frozen,
+    /// under the grab anchor keeping its world pose (where it is, without one), on its layer.
+    void Hold(IInteractable& item);
 
     /// Called by the held thing as it leaves the hand: detaches it (keeping its world pose),
     /// gives it its own layers back, empties the hand and raises onThrow.
@@ -106,7 +111,7 @@ private:
     /// Kinematic, no gravity, collider off.
     static void Freeze(IInteractable& interactable);
     /// Holds `interactable` from now on and moves it (and below) onto the grab anchor's layer.
-    void Hold(IInteractable& interactable);
+    void TakeHold(IInteractable& interactable);
     /// The pull-in ended without an item in hand: the lock goes, the hand is told it is empty.
     void EndPullWithoutItem();
     /// Plays a clip once from the player's audio source, when both are there.

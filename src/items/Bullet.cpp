@@ -1,5 +1,6 @@
 #include "src/items/Bullet.h"
 
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Runtime.h"
@@ -31,7 +32,15 @@ void Bullet::started() {
 }
 
 void Bullet::physicsStep() {
-    const WeaponData& d = WData();
+    if (!data_) {
+        // Without the weapon's settings it cannot fly; said once, not every step.
+        if (!reportedMissingData_) {
+            reportedMissingData_ = true;
+            engine::log::error(displayName() + ": no weapon data (Init was not called); the bullet stays where it is");
+        }
+        return;
+    }
+    const WeaponData& d = *data_;
     const float step = d.BulletSpeed() * engine::Time::current().fixedDeltaTime();
     engine::Transform& t = transform();
     const engine::Vec3 forward = t.forward();

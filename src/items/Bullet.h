@@ -57,6 +57,7 @@ private:
 
     std::shared_ptr<WeaponData> data_;  ///< from Init
     bool flying_ = false;               ///< counted in inFlight_
+    bool reportedMissingData_ = false;  ///< the missing Init was logged
     static inline int inFlight_ = 0;    ///< created and not yet hit or removed
 };
 

@@ -9,6 +9,8 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/HostDevice.h"
 #include "engine/render/Sprite.h"
+#include "engine/core/TypeName.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/services/NdjsonFileSink.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +19,10 @@
 #include "engine/ui/Text.h"
 #include "src/GameTypes.h"
 #include "src/character/Character.h"
+#include "src/character/InteractionController.h"
+#include "src/items/Bullet.h"
+#include "src/items/Item.h"
+#include "src/items/Weapon.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/haptics/Vibrator.h"
 #include "src/level/LevelController.h"
@@ -71,6 +77,20 @@ nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
     collect(runtime.keptScene());
     for (const auto& scene : runtime.scenes()) collect(*scene);
     return out;
+}
+
+/// The content type name of what the level's character holds ("Weapon", "Item"), or null (also
+/// with no character).
+nlohmann::ordered_json heldType() {
+    LevelBuilder* builder = LevelBuilder::Instance();
+    auto* level = builder ? builder->Level() : nullptr;
+    const auto* character = level ? level->GetCharacter() : nullptr;
+    const auto* interaction = character ? character->GetInteractionController() : nullptr;
+    const auto* held = interaction ? interaction->Interactable() : nullptr;
+    const auto* component = dynamic_cast<const engine::Component*>(held);
+    if (!component) return nullptr;
+    const auto* type = engine::ComponentRegistry::instance().component(*component);
+    return type ? nlohmann::ordered_json(type->name) : nlohmann::ordered_json(engine::typeNameOf(*component));
 }
 
 /// Where the level's character is and how it is doing, with the gameplay camera's field of view
@@ -243,6 +263,10 @@ std::string GameSession::report() const {
     }
     r["level"] = level;
     r["player"] = playerState();
+    r["held"] = heldType();
+    r["bullets"] = Tarvex::Runtime::CharacterSystem::Bullet::InFlightCount();
+    r["items"] = Tarvex::Runtime::CharacterSystem::Item::AliveCount();
+    r["shots"] = Tarvex::Runtime::CharacterSystem::Weapon::ShotsFired();
     r["buttons"] = visibleButtons(*runtime_);
     r["stateHash"] = stateHash();
     return r.dump(2);

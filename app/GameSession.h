@@ -64,8 +64,8 @@ public:
 
     /// The summary a run writes with --report: frames, clocks, saved level, scene, windows,
     /// level, the player (position, heading, health, alive, field of view; null before one has
-    /// registered) and every button on a shown canvas (name, label, screen rectangle,
-    /// reachable, interactable), and stateHash().
+    /// registered), bullets in flight, items alive, shots fired, every button on a shown canvas
+    /// (name, label, screen rectangle, reachable, interactable), and stateHash().
     std::string report() const;
     /// A fingerprint of the run's state as 16 hex digits (engine::StateHash, FNV-1a 64), so two
     /// runs compare with one value. Fed in this order: every physics body

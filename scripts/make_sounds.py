@@ -1,11 +1,17 @@
 #!/usr/bin/env python3
-"""Synthesizes the player's sounds into content/sounds/player/.
+"""Synthesizes the player's sounds into content/sounds/player/ and the items' into content/sounds/items/.
 
 Mono 16-bit 22050 Hz WAVs made from noise and sine sweeps with a fixed seed, so running it again
 gives the same files byte for byte:
   footstep_1..4.wav  soft thuds: low-passed noise bursts with a fast decay, each a little different
   jump.wav           a rising swoosh: band-passed noise whose centre sweeps upward
   land.wav           a low thump: a falling sine under a short burst of dull noise
+items/
+  shot.wav           a pistol crack: a noise burst with a fast decay over a falling low boom
+  empty_click.wav    a dry click: two tiny ticks of bright noise
+  punch.wav          a meaty hit: a short low thump with a slap of mid noise
+  break.wav          something smashing: a burst of rattling noise pulses, falling in pitch
+  throw.wav          a whoosh: band-passed noise sweeping down, swelling and fading
 
 Usage: scripts/make_sounds.py [content dir]   (default: the content/ folder beside scripts/)
 """
@@ -93,6 +99,73 @@ def land(rng, seconds=0.25):
     return out
 
 
+def shot(rng, seconds=0.25):
+    n = int(RATE * seconds)
+    bright = [rng.uniform(-1.0, 1.0) for _ in range(n)]
+    dull = one_pole_lowpass([rng.uniform(-1.0, 1.0) for _ in range(n)], 700.0)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += 2.0 * math.pi * (60.0 + 120.0 * math.exp(-t * 30.0)) / RATE
+        attack = min(1.0, t / 0.001)
+        crack = bright[i] * math.exp(-t * 90.0)
+        boom = math.sin(phase) * math.exp(-t * 18.0) * 0.8 + dull[i] * 4.0 * math.exp(-t * 22.0)
+        out.append(attack * (crack + boom))
+    return out
+
+
+def empty_click(rng, seconds=0.08):
+    n = int(RATE * seconds)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        tick = math.exp(-t * 900.0) + 0.6 * (math.exp(-(t - 0.025) * 900.0) if t >= 0.025 else 0.0)
+        out.append(rng.uniform(-1.0, 1.0) * tick)
+    return out
+
+
+def punch(rng, seconds=0.2):
+    n = int(RATE * seconds)
+    slap = one_pole_lowpass([rng.uniform(-1.0, 1.0) for _ in range(n)], 1800.0)
+    out, phase = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += 2.0 * math.pi * (70.0 + 90.0 * math.exp(-t * 35.0)) / RATE
+        attack = min(1.0, t / 0.002)
+        out.append(attack * (math.sin(phase) * math.exp(-t * 20.0) + slap[i] * 3.0 * math.exp(-t * 45.0)))
+    return out
+
+
+def smash(rng, seconds=0.6):
+    n = int(RATE * seconds)
+    noise = [rng.uniform(-1.0, 1.0) for _ in range(n)]
+    pulses = sorted(rng.uniform(0.0, seconds * 0.7) for _ in range(14))
+    out = []
+    for i in range(n):
+        t = i / RATE
+        v = noise[i] * 0.8 * math.exp(-t * 12.0)
+        for k, p in enumerate(pulses):
+            if t >= p:
+                v += noise[(i * (k + 3)) % n] * 0.6 * math.exp(-(t - p) * 60.0) * math.exp(-p * 3.0)
+        out.append(v * min(1.0, t / 0.002))
+    return one_pole_lowpass(out, 5000.0)
+
+
+def whoosh(rng, seconds=0.3):
+    n = int(RATE * seconds)
+    out, y1, y2 = [], 0.0, 0.0
+    for i in range(n):
+        t = i / RATE
+        x = t / seconds
+        centre = 1800.0 * (0.2 ** x)
+        r = 0.96
+        theta = 2.0 * math.pi * centre / RATE
+        y = rng.uniform(-1.0, 1.0) * (1 - r) + 2 * r * math.cos(theta) * y1 - r * r * y2
+        y2, y1 = y1, y
+        out.append(y * math.sin(math.pi * x) ** 2)
+    return out
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "content")
@@ -105,6 +178,15 @@ def main():
         write_wav(os.path.join(folder, "footstep_%d.wav" % i), footstep(rng, seconds, cutoff, decay, thump), peak=0.6)
     write_wav(os.path.join(folder, "jump.wav"), jump(rng), peak=0.5)
     write_wav(os.path.join(folder, "land.wav"), land(rng), peak=0.8)
+
+    items = os.path.join(content, "sounds", "items")
+    os.makedirs(items, exist_ok=True)
+    rng = random.Random(20241225)  # its own seed: the player's files stay as they were
+    write_wav(os.path.join(items, "shot.wav"), shot(rng), peak=0.8)
+    write_wav(os.path.join(items, "empty_click.wav"), empty_click(rng), peak=0.5)
+    write_wav(os.path.join(items, "punch.wav"), punch(rng), peak=0.8)
+    write_wav(os.path.join(items, "break.wav"), smash(rng), peak=0.7)
+    write_wav(os.path.join(items, "throw.wav"), whoosh(rng), peak=0.5)
 
 
 if __name__ == "__main__":

@@ -1,3 +1,14 @@
+#include "src/character/InteractionData.h"
+#include "src/items/Bullet.h"
+#include "src/items/BulletTrail.h"
+#include "src/items/Item.h"
+#include "src/items/ItemData.h"
+#include "src/items/Weapon.h"
+#include "src/items/WeaponAnimatorData.h"
+#include "src/items/WeaponData.h"
+#include "src/items/WeaponIdleAnimator.h"
+#include "src/items/WeaponIdleData.h"
+#include "src/items/WeaponRecoilAnimator.h"
 #include "src/GameTypes.h"
 
 #include "engine/anim/AnimTypes.h"
@@ -13,6 +24,8 @@
 #include "src/character/Character.h"
 #include "src/character/CharacterData.h"
 #include "src/character/FirstPersonController.h"
+#include "src/character/CharacterHandController.h"
+#include "src/character/CharacterHandData.h"
 #include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
 #include "src/character/TimeControllerData.h"
@@ -50,6 +63,7 @@
 #include "src/ui/Window_Menu.h"
 #include "src/ui/Window_Result.h"
 #include "src/visual/CameraManager.h"
+#include "src/visual/FieldOfViewFollower.h"
 #include "src/visual/PlacingConfetti.h"
 #include "src/visual/SkinnedMeshRecolorable.h"
 #include "src/visual/VFXController.h"
@@ -82,6 +96,7 @@ void registerGameTypes() {
     r.addComponent<Window_Result>("Window_Result");
     r.addComponent<ResultButton>("ResultButton");
     r.addComponent<Orbin::CameraSystem::CameraManager>("CameraManager");
+    r.addComponent<Orbin::CameraSystem::FieldOfViewFollower>("FieldOfViewFollower");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::LoadingScreen>("LoadingScreen");
     r.addComponent<Tarvex::Runtime::LevelSystem::LevelController>("LevelController");
     r.addComponent<Tarvex::Runtime::LevelSystem::GameZone>("GameZone");
@@ -90,6 +105,19 @@ void registerGameTypes() {
     r.addAsset<Tarvex::Runtime::CharacterSystem::TimeControllerData>("TimeControllerData");
     r.addComponent<Tarvex::Runtime::CharacterSystem::TimeController>("TimeController");
     r.addComponent<Tarvex::Runtime::CharacterSystem::InteractionController>("InteractionController");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::InteractionData>("InteractionData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::CharacterHandController>("CharacterHandController");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::CharacterHandData>("CharacterHandData");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::ItemData>("ItemData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::Item>("Item");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::WeaponData>("WeaponData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::Weapon>("Weapon");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::Bullet>("Bullet");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::BulletTrail>("BulletTrail");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::WeaponIdleData>("WeaponIdleData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::WeaponIdleAnimator>("WeaponIdleAnimator");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::WeaponAnimatorData>("WeaponAnimatorData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::WeaponRecoilAnimator>("WeaponRecoilAnimator");
     r.addComponent<Tarvex::Runtime::CharacterSystem::FirstPersonController>("FirstPersonController");
     r.addAsset<Tarvex::Runtime::InterfaceSystem::HeartData>("HeartData");
     r.addComponent<Tarvex::Runtime::InterfaceSystem::HeartInterface>("HeartInterface");

@@ -8,6 +8,7 @@
 #include "engine/math/Vec3.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/LayerMask.h"
 
 namespace engine {
 
@@ -17,12 +18,14 @@ public:
     float nearClipPlane = 0.3f;    ///< metres
     float farClipPlane = 1000.0f;  ///< metres
     float depth = 0.0f;            ///< base cameras draw in increasing depth
+    LayerMask cullingMask;         ///< the layers it draws: a renderer on another layer is left out (default all)
 
     static void describe(Fields<Camera>& f) {
         f.add("fieldOfView", &Camera::fieldOfView);
         f.add("nearClipPlane", &Camera::nearClipPlane);
         f.add("farClipPlane", &Camera::farClipPlane);
         f.add("depth", &Camera::depth);
+        f.add("cullingMask", &Camera::cullingMask);
     }
 
     /// Screen width over height.

@@ -254,7 +254,7 @@ void RenderSystem::cull(const Camera& camera) {
     const DrawnPoses& poses = runtime_.drawnPoses();
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         const Renderer& r = *renderers_[i];
-        if (r.isDoomed()) continue;
+        if (r.isDoomed() || !camera.cullingMask.contains(r.object().layer())) continue;
         Bounds box;
         const DrawnPoses::Correction* drawn = nullptr;
         if (!skinnedBox(r, box)) {

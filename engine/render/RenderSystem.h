@@ -4,7 +4,8 @@
 // Cameras: every enabled Camera whose CameraData says Base (or that has none) draws, in order of
 // `depth`; after each base camera its stack of overlay cameras draws over it (depth cleared).
 // Overlay cameras draw only through a base camera's stack. Every drawing camera culls the
-// enabled renderers by their world bounds; a renderer seen by none becomes invisible.
+// enabled renderers on the layers of its culling mask by their world bounds; a renderer seen by
+// none becomes invisible.
 // Visibility changes are sent as becameVisible() / becameInvisible() to the components on the
 // renderer's own object, after the culling of every camera (so a renderer reads as invisible
 // until the first render pass). A renderer that is disabled while visible reads as invisible at

@@ -12,6 +12,7 @@
 #include "engine/core/Screen.h"
 #include "engine/time/Time.h"
 #include "src/character/Character.h"
+#include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
 #include "src/input/CrossPlatformInputManager.h"
 #include "src/visual/CameraManager.h"
@@ -40,6 +41,17 @@ protected:
         startGame();
         ASSERT_TRUE(runUntil([] { return player() != nullptr; }));
         frames(1);
+    }
+
+    /// Takes the starting item out of the player's hand and destroys it: a finger lifted where
+    /// it went down is a tap, and with the pistol in hand a tap shoots and starts a burst.
+    void putAwayStartingItem() {
+        auto& interaction = *player()->GetInteractionController();
+        if (auto* held = interaction.Interactable()) {
+            engine::SceneObject& item = held->ItemTransform().object();
+            interaction.ThrowInteractable();
+            session->runtime().destroy(item);
+        }
     }
 
     static Character* player() {

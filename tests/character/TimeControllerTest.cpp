@@ -12,7 +12,10 @@ using Type = engine::PointerEvent::Type;
 
 class TimeControllerTest : public PlayerFixture {
 protected:
-    void SetUp() override { startLevel(); }
+    void SetUp() override {
+        startLevel();
+        putAwayStartingItem();  // the taps here only touch
+    }
 
     int sender = 0;  ///< a lock holder
 };

@@ -155,5 +155,23 @@ TEST_F(DrawListTest, MissingMeshOrMaterialIsLoggedOnceAndNeverCrashes) {
     EXPECT_EQ(log.entries().size(), 0u) << "a set-up mistake is told once";
 }
 
+TEST_F(DrawListTest, ACameraDrawsOnlyTheLayersOfItsCullingMask) {
+    // The first-person set-up: the world camera leaves the hand's layer out, the hand camera
+    // draws nothing else, so the hand never sinks into a wall.
+    constexpr int handLayer = 7;
+    engine::Camera& world = addCamera(runtime, Vec3{0, 0, -20}, "World");
+    engine::Camera& hand = addCamera(runtime, Vec3{0, 0, -20}, "Hand");
+    world.cullingMask.bits &= ~(1u << handLayer);
+    hand.cullingMask = engine::LayerMask::of(handLayer);
+    auto m = material("Lit", Color::white());
+    for (int i = 0; i < 3; ++i) addCube(Vec3{static_cast<float>(i), 0, 0}, m);
+    addCube(Vec3{0, 2, 0}, m).setLayer(handLayer);
+
+    EXPECT_EQ(system.buildDrawList(world).visible, 3);
+    const engine::DrawList& handList = system.buildDrawList(hand);
+    ASSERT_EQ(handList.visible, 1);
+    EXPECT_EQ(handList.instances[0].model.transformPoint(Vec3{}).y, 2.0f);
+}
+
 }  // namespace
 }  // namespace rendertest

@@ -1,0 +1,167 @@
+// 1,000 bullets in flight over a floor of 1,000 static tiles: the physics step with their
+// sphere sweeps, and the frame's work for their render objects and trails.
+//
+// Each iteration builds a fresh world, fires 1,000 bullets from the game's bullet template
+// (render object, trail) at 20 m/s along +x at heights 0.5 to 3 m, so none hits anything, and
+// runs 120 frames of 1/60 s at time scale 0.5 (a finger down), a physics step every 2.4 frames. Markers bracket the parts: a component made
+// before the bullets marks the start of the components' physics step and of the update pass, a
+// frame system registered after the physics world marks the end of the step (simulation
+// included), a component made after the bullets the end of the update pass; the trails'
+// ribbons are then built for a camera (the CPU geometry drawing would hand the device). All
+// timed in CPU time of the thread. Afterwards every bullet must still fly, have moved exactly
+// 60 steps and have a trail of points, or the benchmark fails.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "bench/ThreadClock.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DynamicGeometry.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/Runtime.h"
+#include "src/GameTypes.h"
+#include "src/items/Bullet.h"
+#include "src/items/WeaponData.h"
+
+namespace {
+
+using Tarvex::Runtime::CharacterSystem::Bullet;
+using Tarvex::Runtime::CharacterSystem::WeaponData;
+
+constexpr int kBullets = 1000;
+constexpr int kFrames = 120;
+constexpr float kSpeed = 20.0f;
+constexpr float kStep = 0.02f;
+
+/// Where the parts of a frame begin and end, in thread seconds.
+struct Marks {
+    double stepStart = 0, updateStart = 0, updateEnd = 0;
+};
+
+class StepStart final : public engine::Component {
+public:
+    Marks* marks = nullptr;  ///< written each step and frame
+    void physicsStep() override { marks->stepStart = bench::threadSeconds(); }
+    void update() override { marks->updateStart = bench::threadSeconds(); }
+};
+
+class UpdateEnd final : public engine::Component {
+public:
+    Marks* marks = nullptr;  ///< written each frame
+    void update() override { marks->updateEnd = bench::threadSeconds(); }
+};
+
+class StepEnd final : public engine::FrameSystem {
+public:
+    explicit StepEnd(Marks& m) : marks_(m) {}
+    void simulatePhysics(float) override {
+        seconds += bench::threadSeconds() - marks_.stepStart;
+        ++steps;
+    }
+    double seconds = 0;     ///< the timed steps, summed
+    std::int64_t steps = 0;  ///< steps taken
+
+private:
+    Marks& marks_;  ///< holds the step's start
+};
+
+void BM_BulletsInFlight(benchmark::State& state) {
+    Tarvex::registerGameTypes();
+    engine::AudioSystem::setContentRoot(TARVEX_CONTENT_DIR);  // the trail's shot sound is checked on load
+    engine::ContentLibrary content(TARVEX_CONTENT_DIR);
+    const std::shared_ptr<engine::Template> prefab = content.loadTemplate("templates/items/Bullet.json");
+    if (!prefab || !prefab->root()) {
+        state.SkipWithError("templates/items/Bullet.json did not load");
+        return;
+    }
+    auto data = std::make_shared<WeaponData>();
+    data->bulletSpeed = kSpeed;
+    data->bulletRadius = 0.05f;
+    data->bulletPrefab = prefab;
+
+    double stepSeconds = 0, updateSeconds = 0, trailSeconds = 0;
+    std::int64_t steps = 0, frames = 0;
+    const float dt = 1.0f / 60.0f;
+    std::size_t trailVertices = 0, trailPoints = 0;
+    for (auto _ : state) {
+        Marks marks;
+        engine::Runtime runtime;
+        engine::PhysicsWorld world(runtime);
+        StepEnd stepEnd(marks);
+        runtime.addSystem(stepEnd);
+        runtime.time().setTimeScale(0.5f);  // a finger down: a step every 2.4 frames
+        runtime.createObject("StepStart").addComponent<StepStart>().marks = &marks;
+        for (int i = 0; i < 1000; ++i) {  // 40 × 25 tiles of 1 m
+            engine::SceneObject& tile = runtime.createObject("Tile");
+            tile.transform().setPosition({static_cast<float>(i % 40), -0.5f, static_cast<float>(i / 40)});
+            tile.addComponent<engine::BoxCollider>().setSize({1, 1, 1});
+        }
+        std::vector<engine::Ref<Bullet>> bullets;
+        std::vector<engine::Vec3> from;
+        for (int i = 0; i < kBullets; ++i) {
+            const engine::Vec3 at{static_cast<float>(i % 10) * 0.5f, 0.5f + static_cast<float>(i / 10 % 10) * 0.25f,
+                                  0.5f + static_cast<float>(i / 100) * 2.4f};
+            engine::SceneObject& copy = runtime.instantiate(*prefab->root(), at, engine::Quat::lookRotation({1, 0, 0}));
+            Bullet* b = copy.getComponent<Bullet>();
+            b->Init(data);
+            bullets.emplace_back(b);
+            from.push_back(at);
+        }
+        runtime.createObject("UpdateEnd").addComponent<UpdateEnd>().marks = &marks;
+        engine::Camera& camera = runtime.createObject("Camera").addComponent<engine::Camera>();
+        camera.transform().setPosition({0, 2, -5});
+        std::vector<engine::TrailRenderer*> trails;
+        for (auto& b : bullets) trails.push_back(b->getComponentInChildren<engine::TrailRenderer>());
+
+        runtime.frame(dt);  // started: render objects detached
+        stepEnd.seconds = 0;
+        const std::int64_t stepsBefore = stepEnd.steps;
+        engine::DynamicGeometry geometry;
+        for (int f = 0; f < kFrames; ++f) {
+            runtime.frame(dt);
+            updateSeconds += marks.updateEnd - marks.updateStart;
+            const double t0 = bench::threadSeconds();
+            geometry.clear();
+            for (engine::TrailRenderer* trail : trails) trail->buildGeometry(camera, geometry);
+            trailSeconds += bench::threadSeconds() - t0;
+            trailVertices = geometry.vertices.size();
+            ++frames;
+        }
+        stepSeconds += stepEnd.seconds;
+        steps += stepEnd.steps - stepsBefore;
+        // The work that was timed: every bullet flew every step and trails a ribbon.
+        if (Bullet::InFlightCount() != kBullets) state.SkipWithError("bullets were lost");
+        if (stepEnd.steps < kFrames / 3) state.SkipWithError("too few physics steps");
+        for (int i = 0; i < kBullets; ++i) {
+            Bullet* b = bullets[i].get();
+            const float flown = b ? b->transform().position().x - from[i].x : -1.0f;
+            if (std::abs(flown - kSpeed * kStep * static_cast<float>(stepEnd.steps)) > 1e-2f) {
+                state.SkipWithError("a bullet did not fly its steps");
+                break;
+            }
+            if (trails[i]->points().size() < 10) {
+                state.SkipWithError("a trail has no ribbon");
+                break;
+            }
+        }
+        if (trailVertices < static_cast<std::size_t>(kBullets) * 20) state.SkipWithError("the ribbons were not built");
+        trailPoints = trails[0]->points().size();
+        runtime.removeSystem(stepEnd);
+    }
+    state.counters["step_ms"] = stepSeconds / static_cast<double>(steps) * 1e3;
+    state.counters["frame_ms"] = (updateSeconds + trailSeconds) / static_cast<double>(frames) * 1e3;
+    state.counters["update_ms"] = updateSeconds / static_cast<double>(frames) * 1e3;
+    state.counters["trails_ms"] = trailSeconds / static_cast<double>(frames) * 1e3;
+    state.counters["bullets"] = kBullets;
+    state.counters["trail_points"] = static_cast<double>(trailPoints);
+}
+BENCHMARK(BM_BulletsInFlight)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

@@ -14,7 +14,7 @@ namespace Tarvex::Runtime::CharacterSystem {
 
 namespace {
 
-/// The first tag of `list` that `object` carries, walked in list order.
+/// Whether `object` carries a tag of `list`, walked in list order (an object has one tag).
 template <class List>
 bool carriesOneOf(const engine::SceneObject& object, const List& list) {
     for (std::string_view tag : list) {
@@ -34,8 +34,8 @@ float Item::Damage() const { return Data().CollisionDamage(); }
 void Item::created() {
     rigidbody_.reset(getComponent<engine::Rigidbody>());
     collider_.reset(getComponent<engine::Collider>());
+    health_ = Data().MaxHealth();  // without settings the item stays unborn: not alive, not counted
     isAlive_ = true;
-    health_ = Data().MaxHealth();
     if (!counted_) {
         counted_ = true;
         ++aliveCount_;

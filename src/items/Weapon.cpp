@@ -8,6 +8,7 @@
 #include "engine/scene/Runtime.h"
 #include "engine/time/Time.h"
 #include "src/character/InteractionController.h"
+#include "src/haptics/GameVibrations.h"
 #include "src/items/Bullet.h"
 #include "src/shared/Require.h"
 #include "src/visual/CameraManager.h"
@@ -41,6 +42,7 @@ void Weapon::Interact(InteractionController& sender) {
         if (engine::lengthSquared(toward) > 0.0f) rotation = engine::Quat::lookRotation(engine::normalized(toward), engine::Vec3::up());
     }
     Shoot(start, rotation);
+    Orbin::Vibrator::GameVibrations::Play(Orbin::Vibrator::VibrationCue::Shot);  // the player's shot only
     InvokeInteracted(*this);
 }
 

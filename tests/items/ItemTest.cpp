@@ -73,7 +73,7 @@ TEST_F(ItemTest, HealthAtOrBelowZeroBreaksOnceAndLaterDamageIsIgnored) {
     const Case cases[] = {
         {"100 of 100: breaks", {100}, true, 0},
         {"60 then 40: exactly 0 breaks", {60, 40}, true, 0},
-        {"two contacts in one step: the second finds it broken", {100, 100}, true, 0},
+        {"two hits before the end of the frame: the second finds it broken", {100, 100}, true, 0},
         {"99: survives with 1", {99}, false, 1},
         {"negative damage heals past the maximum", {-50}, false, 150},
     };
@@ -88,6 +88,19 @@ TEST_F(ItemTest, HealthAtOrBelowZeroBreaksOnceAndLaterDamageIsIgnored) {
         EXPECT_EQ(it.object().isDoomed(), c.broken) << c.what;
         frame();
     }
+}
+
+TEST_F(ItemTest, TwoContactsInOneStepBreakItOnceWithOneExplosion) {
+    Item& it = item({0, 5, 0}, itemData());
+    engine::SceneObject& wallA = wall("WallA", {3, 0, 0}, {1, 1, 1});
+    engine::SceneObject& wallB = wall("WallB", {-3, 0, 0}, {1, 1, 1});
+    frame();
+    touch(it, &wallA);  // lands
+    touch(it, &wallA);  // 100 on 100: breaks
+    touch(it, &wallB);  // the same step's next contact
+    EXPECT_FALSE(it.IsAlive());
+    EXPECT_EQ(it.Health(), 0.0f) << "the second contact is ignored";
+    EXPECT_EQ(count("Boom"), 1);
 }
 
 TEST_F(ItemTest, ADroppedItemLandsOnTheFloorAndBreaksOnItsNextImpact) {

@@ -43,10 +43,14 @@
 #include "src/input/TouchPad.h"
 #include "src/level/LevelBuilder.h"
 #include "src/level/LevelController.h"
+#include "src/props/AnimParameterCycler.h"
+#include "src/props/AnimStateCycler.h"
 #include "src/props/BuoyancyFIeld.h"
 #include "src/props/ForceField.h"
 #include "src/props/MobileSwitcher.h"
 #include "src/props/ObjMover.h"
+#include "src/props/RagdollDrop.h"
+#include "src/props/ReachForTarget.h"
 #include "src/props/SceneRenderPipeline.h"
 #include "src/props/Spawner.h"
 #include "src/props/VFXShowcase.h"
@@ -151,6 +155,10 @@ void registerGameTypes() {
     r.addComponent<Tarvex::Runtime::DebugSystem::ForceField>("ForceField");
     r.addComponent<Tarvex::Runtime::DebugSystem::BuoyancyFIeld>("BuoyancyFIeld");
     r.addComponent<Tarvex::Runtime::DebugSystem::Spawner>("Spawner");
+    r.addComponent<Tarvex::Runtime::DebugSystem::AnimParameterCycler>("AnimParameterCycler");
+    r.addComponent<Tarvex::Runtime::DebugSystem::AnimStateCycler>("AnimStateCycler");
+    r.addComponent<Tarvex::Runtime::DebugSystem::ReachForTarget>("ReachForTarget");
+    r.addComponent<Tarvex::Runtime::DebugSystem::RagdollDrop>("RagdollDrop");
 }
 
 }  // namespace Tarvex

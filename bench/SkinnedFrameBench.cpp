@@ -12,7 +12,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -25,13 +24,14 @@
 
 #include "bench/ThreadClock.h"
 #include "engine/core/Screen.h"
+#include "engine/model/GltfReader.h"
+#include "engine/platform/OffscreenGl.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/model/GltfReader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Runtime.h"
 
@@ -330,21 +330,9 @@ double since(std::chrono::steady_clock::time_point begin) {
 /// calls, triangles and vertices of a skinned frame.
 void skinnedFrame(benchmark::State& state, const Figure& figure) {
     setenv("LP_NUM_THREADS", "2", 0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError((std::string("SDL_Init: ") + SDL_GetError()).c_str());
-        return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext gl = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!gl) {
-        state.SkipWithError((std::string("no GL context: ") + SDL_GetError()).c_str());
-        if (window) SDL_DestroyWindow(window);
-        SDL_Quit();
+    engine::OffscreenGl gl(1280, 720);
+    if (!gl.isOpen()) {
+        state.SkipWithError(gl.reason().c_str());
         return;
     }
     {
@@ -407,9 +395,6 @@ void skinnedFrame(benchmark::State& state, const Figure& figure) {
         const char* threads = std::getenv("LP_NUM_THREADS");
         state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset"));
     }
-    SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 void BM_SkinnedFrameTwoHundredHumanoids(benchmark::State& state) { skinnedFrame(state, syntheticFigure()); }

@@ -1,11 +1,9 @@
-// In a shipped level, headless through the real UI: the player holds the pistol (placed under
-// the camera anchor of the player template, as levels ship it), a finger taps a target on its
-// stand at the target's place on screen, and the target breaks: one shot, one explosion, one
-// item fewer in the run report.
+// In a shipped level, headless through the real UI: the player starts with the pistol in hand, a
+// finger taps a target on its stand at the target's place on screen, and the target breaks: one
+// shot, one explosion, one item fewer in the run report.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Camera.h"
@@ -21,21 +19,6 @@ using Tarvex::Runtime::CharacterSystem::Weapon;
 
 class ItemsScenarioTest : public charactertest::PlayerFixture {
 protected:
-    /// The shipped player, with the pistol in its hand.
-    void startWithPistol() {
-        const auto content = copyContent();
-        const auto path = content / "templates" / "player" / "Player.json";
-        nlohmann::ordered_json player = nlohmann::ordered_json::parse(std::ifstream(path));
-        auto& children = player["root"]["children"];
-        for (auto& child : children) {
-            if (child["name"] == "CameraAnchor") {
-                child["children"].push_back(
-                    {{"template", "templates/items/Pistol.json"}, {"position", {0.25, -0.25, 0.5}}});
-            }
-        }
-        std::ofstream(path) << player.dump(2);
-        startLevel();
-    }
     nlohmann::json report() const { return nlohmann::json::parse(session->report()); }
     engine::SceneObject* find(const char* path) {
         engine::SceneObject* environment = session->runtime().findObject("Environment");
@@ -45,7 +28,7 @@ protected:
 };
 
 TEST_F(ItemsScenarioTest, TappingATargetOnItsStandShootsItAndItBreaks) {
-    startWithPistol();
+    startLevel();
     auto* hand = player()->GetInteractionController();
     ASSERT_NE(hand, nullptr);
     ASSERT_NE(hand->Held(), nullptr) << "the pistol starts in the hand";

@@ -57,7 +57,11 @@ void TrailRenderer::buildGeometry(const Camera& camera, DynamicGeometry& out) co
     const bool withHead = emitting && distanceSquared(points_.back().position, here) > kSamePlace * kSamePlace;
     const std::size_t n = laid + (withHead ? 1 : 0);
     if (n < 2) return;
-    const auto position = [&](std::size_t i) { return i < laid ? points_[i].position : here; };
+    // Read into locals once: the vertices written below could, for all the compiler knows,
+    // overwrite the trail's own fields and so make it read them again for every point.
+    const Point* const points = points_.data();
+    const Color tint = color;
+    const auto position = [points, laid, here](std::size_t i) { return i < laid ? points[i].position : here; };
 
     const Vec3 eye = camera.transform().position();
     // Divisions taken out of the loop: the fade and the place along the ribbon are products.
@@ -91,10 +95,10 @@ void TrailRenderer::buildGeometry(const Camera& camera, DynamicGeometry& out) co
             const Vec3 p = position(i);
             const Vec3 side = perLength[j] == 0.0f ? camera.transform().up()
                                                    : Vec3{acrossX[j], acrossY[j], acrossZ[j]} * perLength[j];
-            const float age = points_[std::min(i, laid - 1)].age;
+            const float age = points[std::min(i, laid - 1)].age;
             const float fresh = 1.0f - mathf::clamp01(age * perLife);  // 1 new, 0 at the end of its life
             const float towardsHead = i + 1 < n ? static_cast<float>(i) * perSpan : 1.0f;  // 0 at the tail, 1 at the head
-            Color c = color;
+            Color c = tint;
             c.a *= fresh * towardsHead;
             const Vec3 half = side * (halfWidth * fresh);
             out.vertices.push_back({p - half, c, {towardsHead, 0.0f}});

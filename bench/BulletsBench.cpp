@@ -7,9 +7,11 @@
 // before the bullets marks the start of the components' physics step and of the update pass, a
 // frame system registered after the physics world marks the end of the step (simulation
 // included), a component made after the bullets the end of the update pass; the trails'
-// ribbons are then built for a camera (the CPU geometry drawing would hand the device). All
-// timed in CPU time of the thread. Afterwards every bullet must still fly, have moved exactly
-// 60 steps and have a trail of points, or the benchmark fails.
+// ribbons are then built for a camera, one at a time into one buffer as the draw pass does (the
+// CPU geometry drawing would hand the device), and count in the frame. All timed in CPU time of
+// the thread. Afterwards every bullet must still fly, have moved exactly its steps and have a
+// trail of points, and the last frame's ribbons must hold two vertices for every point (and
+// for the head) and six indices between two, or the benchmark fails.
 
 #include <benchmark/benchmark.h>
 
@@ -89,7 +91,7 @@ void BM_BulletsInFlight(benchmark::State& state) {
     double stepSeconds = 0, updateSeconds = 0, trailSeconds = 0;
     std::int64_t steps = 0, frames = 0;
     const float dt = 1.0f / 60.0f;
-    std::size_t trailVertices = 0, trailPoints = 0;
+    std::size_t trailVertices = 0, trailIndices = 0, trailPoints = 0;
     for (auto _ : state) {
         Marks marks;
         engine::Runtime runtime;
@@ -127,13 +129,34 @@ void BM_BulletsInFlight(benchmark::State& state) {
         for (int f = 0; f < kFrames; ++f) {
             runtime.frame(dt);
             updateSeconds += marks.updateEnd - marks.updateStart;
+            // One ribbon at a time into one buffer, as the draw pass hands each to the device.
             const double t0 = bench::threadSeconds();
-            geometry.clear();
-            for (engine::TrailRenderer* trail : trails) trail->buildGeometry(camera, geometry);
+            std::size_t vertices = 0, indices = 0;
+            for (engine::TrailRenderer* trail : trails) {
+                geometry.clear();
+                trail->buildGeometry(camera, geometry);
+                vertices += geometry.vertices.size();
+                indices += geometry.indices.size();
+            }
             trailSeconds += bench::threadSeconds() - t0;
-            trailVertices = geometry.vertices.size();
+            trailVertices = vertices;
+            trailIndices = indices;
             ++frames;
         }
+        // The ribbons of the last frame: two vertices a point and one pair for the head where
+        // the bullet has moved on from its newest point, six indices between two pairs.
+        std::size_t pairs = 0, segments = 0;
+        for (const engine::TrailRenderer* trail : trails) {
+            const auto& points = trail->points();
+            if (points.empty()) continue;
+            const bool head = distance(points.back().position, trail->transform().position()) > 1e-4f;
+            const std::size_t n = points.size() + (head ? 1 : 0);
+            if (n < 2) continue;
+            pairs += n;
+            segments += n - 1;
+        }
+        if (trailVertices != 2 * pairs || trailIndices != 6 * segments)
+            state.SkipWithError("the ribbons do not hold two vertices a point and six indices between points");
         stepSeconds += stepEnd.seconds;
         steps += stepEnd.steps - stepsBefore;
         // The work that was timed: every bullet flew every step and trails a ribbon.
@@ -161,6 +184,7 @@ void BM_BulletsInFlight(benchmark::State& state) {
     state.counters["trails_ms"] = trailSeconds / static_cast<double>(frames) * 1e3;
     state.counters["bullets"] = kBullets;
     state.counters["trail_points"] = static_cast<double>(trailPoints);
+    state.counters["trail_vertices"] = static_cast<double>(trailVertices);
 }
 BENCHMARK(BM_BulletsInFlight)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -117,5 +117,51 @@ TEST_F(TrailRendererTest, KeepsFadingAfterTheObjectStops) {
     EXPECT_TRUE(g.vertices.empty());
 }
 
+TEST_F(TrailRendererTest, LongRibbonsAppendedToOneBufferStayCentredOnTheirPoints) {
+    // A trail of some fifty points, bending, drawn after another ribbon in the same buffer: each
+    // pair of vertices straddles its point square to the view, and the triangles use the
+    // ribbon's own vertices, whatever the buffer held before.
+    engine::Camera& camera = runtime.createObject("Camera").addComponent<engine::Camera>();
+    camera.transform().setPosition({1, 1, -6});
+    TrailRenderer& shortTrail = trail();
+    TrailRenderer& longTrail = spawn<TrailRenderer>([](TrailRenderer& t) {
+        t.time = 2.0f;
+        t.width = 0.2f;
+        t.minVertexDistance = 0.1f;
+    });
+    for (int i = 0; i < 50; ++i) {
+        shortTrail.transform().translate({0.04f, 0, 0});
+        longTrail.transform().translate({0.1f, 0.03f * std::sin(0.3f * static_cast<float>(i)), 0});
+        frames(1);
+    }
+    ASSERT_GE(longTrail.points().size(), 40u);
+
+    engine::DynamicGeometry alone;
+    longTrail.buildGeometry(camera, alone);
+    engine::DynamicGeometry shared;
+    shortTrail.buildGeometry(camera, shared);
+    const std::size_t firstVertex = shared.vertices.size(), firstIndex = shared.indices.size();
+    ASSERT_GT(firstVertex, 0u);
+    longTrail.buildGeometry(camera, shared);
+
+    ASSERT_EQ(shared.vertices.size() - firstVertex, alone.vertices.size());
+    ASSERT_EQ(shared.indices.size() - firstIndex, alone.indices.size());
+    for (std::size_t k = 0; k < alone.indices.size(); ++k)
+        ASSERT_EQ(shared.indices[firstIndex + k], alone.indices[k] + firstVertex) << "index " << k;
+    const auto& points = longTrail.points();
+    const Vec3 eye = camera.transform().position();
+    for (std::size_t pair = 0; pair < points.size(); ++pair) {
+        const auto& a = shared.vertices[firstVertex + 2 * pair];
+        const auto& b = shared.vertices[firstVertex + 2 * pair + 1];
+        const Vec3 p = points[pair].position;
+        EXPECT_LT(distance((a.position + b.position) * 0.5f, p), 1e-5f) << "pair " << pair;
+        const Vec3 across = b.position - a.position;
+        if (length(across) > 1e-4f) {
+            EXPECT_NEAR(dot(normalized(across), normalized(eye - p)), 0.0f, 1e-4f) << "pair " << pair;
+        }
+        EXPECT_EQ(a.position.x, alone.vertices[2 * pair].position.x) << "pair " << pair;
+    }
+}
+
 }  // namespace
 }  // namespace effectstest

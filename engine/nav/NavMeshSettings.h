@@ -13,7 +13,7 @@ public:
     float agentHeight = 1.8f;   ///< the clearance an agent needs under a ceiling
     float maxClimb = 0.3f;      ///< the highest ledge an agent steps up
     float maxSlope = 45.0f;     ///< the steepest walkable slope, degrees
-    float cellSize = 0.1f;      ///< voxel width
+    float cellSize = 0.15f;     ///< voxel width
     float cellHeight = 0.1f;    ///< voxel height (agents are held this close above the mesh)
 
     static void describe(Fields<NavMeshSettings>& f) {

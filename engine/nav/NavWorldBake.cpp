@@ -198,6 +198,13 @@ bool NavWorld::Impl::build(const Geometry& g) {
         mesh.reset();
         return fail("the query and crowd");
     }
+    // Avoidance sampling of low quality: the crowd's default samples several times as many
+    // velocities and costs most of a step with a couple of hundred agents.
+    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
+    avoidance.adaptiveDivs = 5;
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &avoidance);
     dtQueryFilter* crowdFilter = crowd->getEditableFilter(0);
     crowdFilter->setIncludeFlags(kWalkFlag);
     crowdFilter->setExcludeFlags(0);

@@ -7,6 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Quat.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "tests/nav/NavFixture.h"
 
 using engine::Vec3;
@@ -158,6 +161,23 @@ TEST_F(NavMeshAgentTest, HalfTheTimeScaleWalksHalfTheDistance) {
     const float half = a.transform().position().z - z;
     EXPECT_NEAR(full, 1.0f, 0.05f);
     EXPECT_NEAR(half, 0.5f * full, 0.03f);
+}
+
+TEST_F(NavMeshAgentTest, AgentCarriesItsKinematicBodyAlong) {
+    room();
+    engine::NavMeshAgent& a = agent("Enemy", {-3, 0, -4});
+    auto& body = a.object().addComponent<engine::Rigidbody>();
+    body.setKinematic(true);
+    a.object().addComponent<engine::CapsuleCollider>().setCenter({0, 1, 0});
+    ASSERT_TRUE(a.setDestination({-3, 0, 4}));
+    frames(100);
+    const Vec3 p = a.transform().position();
+    ASSERT_GT(p.z, 0.0f);
+    // A ray across the room at chest height meets the capsule where the agent stands now.
+    auto hit = engine::Physics::raycast({-3, 1, p.z - 3}, {0, 0, 1}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &a.object());
+    EXPECT_NEAR(hit->point.z, p.z - 0.5f, 0.1f);
 }
 
 TEST_F(NavMeshAgentTest, WarpMovesTheAgentAndItsObjectAndKeepsTheDestination) {

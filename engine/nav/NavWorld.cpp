@@ -22,8 +22,11 @@ NavWorld::NavWorld(Runtime& runtime, NavMeshSettings settings)
 }
 
 NavWorld::~NavWorld() {
-    impl_->runtime.sceneLoaded.unsubscribe(impl_->loadSubscription);
-    impl_->runtime.removeSystem(*this);
+    // The runtime may be gone already (a session tears it down first).
+    if (Runtime::currentOrNull() == &impl_->runtime) {
+        impl_->runtime.sceneLoaded.unsubscribe(impl_->loadSubscription);
+        impl_->runtime.removeSystem(*this);
+    }
     for (auto& [serial, entry] : impl_->agents) entry.agent->onMesh_ = false;
     if (currentWorld == this) currentWorld = nullptr;
 }

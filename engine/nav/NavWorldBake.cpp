@@ -103,7 +103,8 @@ bool NavWorld::Impl::build(const Geometry& g) {
     const int nverts = static_cast<int>(g.vertices.size() / 3);
     const int ntris = static_cast<int>(g.triangles.size() / 3);
     if (ntris == 0) {
-        log::warning("NavWorld: no static geometry to bake a navigation mesh from");
+        // A menu scene has none: nothing to walk, nothing wrong.
+        log::info("NavWorld: no static geometry to bake a navigation mesh from");
         return false;
     }
     const NavMeshSettings& s = settings;

@@ -84,7 +84,7 @@ struct NavWorld::Impl {
     Serial nextSerial = 1;
     std::map<Serial, AgentEntry> agents;                 ///< in registration order
     std::unordered_map<const NavMeshAgent*, Serial> serials;  ///< lookup only, never walked
-    int loadSubscription = 0;                            ///< sceneLoaded handler id
+    SubscriptionToken loadSubscription = 0;              ///< the sceneLoaded handler
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ TEST_F(NavBakeTest, NoStaticGeometryBakesNoMeshAndQueriesMiss) {
     engine::log::Capture log;
     EXPECT_FALSE(nav.bake());
     EXPECT_FALSE(nav.hasMesh());
-    EXPECT_TRUE(log.contains("no static geometry", engine::log::Level::warning));
+    EXPECT_TRUE(log.contains("no static geometry", engine::log::Level::info));
     EXPECT_FALSE(nav.nearestPoint({0, 0, 0}));
     EXPECT_FALSE(nav.pathLength({0, 0, 0}, {1, 0, 0}));
 }

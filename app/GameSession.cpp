@@ -154,6 +154,9 @@ GameSession::GameSession(const Config& config) {
     runtime_ = std::make_unique<engine::Runtime>(*settings);
     runtime_->setSceneSource(content_.get());
     backend_ = std::make_unique<engine::HeadlessBackend>(*runtime_);
+    // Baked again at every scene load; made before physics so agents move before each simulation.
+    auto navSettings = content_->load<engine::NavMeshSettings>("data/nav/NavMeshSettings.json");
+    nav_ = std::make_unique<engine::NavWorld>(*runtime_, navSettings ? *navSettings : engine::NavMeshSettings{});
     // Bodies and colliders join the world as they come to life, so it exists before any scene.
     physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
     animation_ = std::make_unique<engine::AnimationSystem>(*runtime_);  // animators join it as they are enabled

@@ -13,6 +13,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<engine::AudioSystem> audio_;           ///< the mixer, null when silent
     std::unique_ptr<engine::Runtime> runtime_;             ///< the engine
     std::unique_ptr<engine::HeadlessBackend> backend_;     ///< frames and scripted input
+    std::unique_ptr<engine::NavWorld> nav_;                ///< the level's navigation mesh and agents
     std::unique_ptr<engine::PhysicsWorld> physics_;        ///< bodies, colliders and queries
     std::unique_ptr<engine::AnimationSystem> animation_;   ///< the animators' slot of the frame
     std::unique_ptr<engine::RenderSystem> headlessRender_; ///< visibility without drawing; null with a window

@@ -9,6 +9,7 @@ TARVEX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl1 libstb-dev fonts-dejavu-core
   libbullet-dev
+  librecast-dev
   openjdk-17-jdk-headless
   libtinygltf-dev
   python3

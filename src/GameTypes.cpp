@@ -15,6 +15,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/model/ModelTypes.h"
 #include "engine/motion/MotionTypes.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/path/PathTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -82,6 +83,7 @@ void registerGameTypes() {
     engine::registerPhysicsTypes();
     engine::registerModelTypes();
     engine::registerMotionTypes();
+    engine::registerNavTypes();
     engine::registerPathTypes();
     engine::registerRenderTypes();
     engine::registerUiTypes();

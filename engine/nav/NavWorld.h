@@ -1,0 +1,73 @@
+#pragma once
+// The navigation of a run: the navigation mesh baked from the loaded level, the queries on it,
+// and the crowd of agents walking it.
+//
+// Baking: at each scene load (sceneLoaded) the mesh is baked again from the static geometry of
+// every loaded scene: the enabled, solid BoxColliders and MeshColliders with no Rigidbody on
+// them or above them (what cannot move), on any layer but "Ignore Raycast", on active objects.
+// Dynamic props (crates, barrels) do not cut the mesh. Nothing is cached on disk.
+//
+// Frame slot: agents step in the physics slot, by the fixed step, so they run in scaled time.
+// Make the world after the Runtime and before the PhysicsWorld: its systems run in the order
+// they were made, so agents then move (and their objects' kinematic bodies follow) after the
+// components' physicsStep() (where destinations are set) and before the simulation of the same
+// step.
+//
+// Order: agents take a serial as they register and are stepped and written back in that order,
+// never by address.
+
+#include <memory>
+#include <optional>
+
+#include "engine/math/Vec3.h"
+#include "engine/nav/NavMeshSettings.h"
+#include "engine/scene/FrameSystem.h"
+
+namespace engine {
+
+class NavMeshAgent;
+class Runtime;
+
+class NavWorld final : public FrameSystem {
+public:
+    explicit NavWorld(Runtime& runtime, NavMeshSettings settings = {});
+    ~NavWorld() override;
+    NavWorld(const NavWorld&) = delete;
+    NavWorld& operator=(const NavWorld&) = delete;
+
+    /// The world made last and not yet destroyed, or null.
+    static NavWorld* current();
+
+    const NavMeshSettings& settings() const;
+    void setSettings(const NavMeshSettings& settings);
+    /// Bakes the mesh from the loaded scenes now (also done on each scene load); enabled agents
+    /// are placed on the new mesh. False (logged) when nothing walkable was found.
+    bool bake();
+    bool hasMesh() const;
+    /// Polygons of the baked mesh.
+    int polygonCount() const;
+
+    /// The nearest point of the mesh within `reach` metres (sideways and up or down).
+    std::optional<Vec3> nearestPoint(const Vec3& position, float reach = 2.0f) const;
+    /// The length of the straight path between two points of the mesh; empty when either is off
+    /// the mesh or no path joins them.
+    std::optional<float> pathLength(const Vec3& from, const Vec3& to) const;
+
+    /// Steps every agent by `step` seconds.
+    void simulatePhysics(float step) override;
+
+    // Called by the agents.
+    void addAgent(NavMeshAgent& agent);
+    void removeAgent(NavMeshAgent& agent);
+    void agentChanged(NavMeshAgent& agent);
+    bool setDestination(NavMeshAgent& agent, const Vec3& target);
+    void resetPath(NavMeshAgent& agent);
+    void setNextPosition(NavMeshAgent& agent, const Vec3& position);
+    bool warp(NavMeshAgent& agent, const Vec3& position);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;  ///< the Recast / Detour objects and the agent bookkeeping
+};
+
+}  // namespace engine

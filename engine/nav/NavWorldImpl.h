@@ -1,0 +1,90 @@
+#pragma once
+// The inside of NavWorld: the Detour mesh, its query and the crowd, and the agents' entries.
+// Included only by the navigation world's own .cpp files. Its member functions live in files by
+// concern: NavWorldBake.cpp (gathering the level's triangles and building the mesh with
+// Recast), NavWorldQueries.cpp (nearest points and straight paths), NavWorldAgents.cpp (the
+// crowd: placing, planning, stepping and writing agents back to their objects).
+//
+// Coordinates: Recast and the engine both have y up and hold x, y, z the same way, so points
+// pass through unchanged. Recast calls a triangle walkable when cross(b − a, c − a) points up;
+// the engine's front faces (clockwise seen from the front in its left-handed view) give exactly
+// that for a floor, so mesh triangles go in as they are, and the box faces built here are
+// wound the same way.
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/nav/NavWorld.h"
+#include "engine/scene/Runtime.h"
+
+namespace engine {
+
+/// The level's triangles, as Recast takes them.
+struct NavGeometry {
+    std::vector<float> vertices;  ///< x, y, z per vertex
+    std::vector<int> triangles;   ///< three vertex indices per triangle
+};
+
+struct NavWorld::Impl {
+    using Geometry = NavGeometry;
+
+    /// The only area and the flag every polygon carries: a polygon with no flags is filtered
+    /// out of every query, so nothing would ever be found.
+    static constexpr unsigned short kWalkFlag = 1;
+    static constexpr int kMaxAgents = 512;
+    static constexpr int kMaxPath = 256;
+
+    struct MeshDeleter { void operator()(dtNavMesh* m) const { dtFreeNavMesh(m); } };
+    struct QueryDeleter { void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); } };
+    struct CrowdDeleter { void operator()(dtCrowd* c) const { dtFreeCrowd(c); } };
+
+    using Serial = std::uint64_t;
+    struct AgentEntry {
+        NavMeshAgent* agent = nullptr;  ///< the component
+        int index = -1;                 ///< in the crowd (-1: not on the mesh)
+        float frozen[3] = {0, 0, 0};    ///< simulated position held while position driving is off
+    };
+
+    Impl(Runtime& r, NavMeshSettings s) : runtime(r), settings(std::move(s)) {}
+
+    // NavWorldBake.cpp
+    Geometry gather() const;
+    bool build(const Geometry& geometry);
+
+    // NavWorldQueries.cpp
+    dtPolyRef nearest(const Vec3& position, const float* halfExtents, float* out) const;
+    float straightLength(const float* from, const float* to, const dtPolyRef* path, int count) const;
+
+    // NavWorldAgents.cpp
+    void place(AgentEntry& entry);
+    void unplace(AgentEntry& entry);
+    dtCrowdAgentParams paramsOf(const NavMeshAgent& agent) const;
+    bool plan(AgentEntry& entry, const Vec3& target);
+    void step(float dt);
+    void writeBack(AgentEntry& entry, float dt);
+    AgentEntry* entryOf(const NavMeshAgent& agent);
+    /// The floor under a point of the mesh (the mesh floats up to a cell height above it).
+    float floorHeight(const Vec3& onMesh) const;
+
+    Runtime& runtime;
+    NavMeshSettings settings;
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    dtQueryFilter filter;
+    int polygons = 0;
+    Serial nextSerial = 1;
+    std::map<Serial, AgentEntry> agents;                 ///< in registration order
+    std::unordered_map<const NavMeshAgent*, Serial> serials;  ///< lookup only, never walked
+    SubscriptionToken loadSubscription = 0;              ///< the sceneLoaded handler
+};
+
+}  // namespace engine

@@ -118,21 +118,8 @@ struct Level {
         return bench::threadSeconds() - begin;
     }
 
-    engine::SceneObject* named(const std::string& name) const {
-        std::function<engine::SceneObject*(engine::SceneObject&)> search = [&](engine::SceneObject& o) -> engine::SceneObject* {
-            if (o.name() == name) return &o;
-            for (const auto& child : o.children()) {
-                if (auto* found = search(*child)) return found;
-            }
-            return nullptr;
-        };
-        for (const auto& scene : session->runtime().scenes()) {
-            for (const auto& root : scene->roots()) {
-                if (auto* found = search(*root)) return found;
-            }
-        }
-        return nullptr;
-    }
+    /// The level's object of that name, depth first through the loaded scenes.
+    engine::SceneObject* named(const std::string& name) const { return session->runtime().findObjectNamed(name); }
 };
 
 void BM_TapGrabStart(benchmark::State& state) {

@@ -85,6 +85,32 @@ SceneObject* Runtime::findObject(std::string_view path) const {
     return kept_->find(path);
 }
 
+namespace {
+
+SceneObject* findNamedBelow(SceneObject& o, std::string_view name) {
+    if (o.name() == name) return &o;
+    for (const auto& child : o.children()) {
+        if (SceneObject* found = findNamedBelow(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+SceneObject* findNamedIn(const Scene& scene, std::string_view name) {
+    for (const auto& root : scene.roots()) {
+        if (SceneObject* found = findNamedBelow(*root, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SceneObject* Runtime::findObjectNamed(std::string_view name) const {
+    for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
+        if (SceneObject* o = findNamedIn(**it, name)) return o;
+    }
+    return findNamedIn(*kept_, name);
+}
+
 void Runtime::finishLoad(const Pending& load) {
     if (!source_) {
         log::error("cannot load scene \"" + load.name + "\": no scene source is set");

@@ -77,6 +77,9 @@ public:
     Scene& addScene(std::unique_ptr<Scene> scene);
     /// A root object by name in any loaded or kept scene, or null.
     SceneObject* findObject(std::string_view path) const;
+    /// The first object of that name at any depth: each loaded scene (newest first), then the
+    /// kept one, each root depth first in child order; null when none has it.
+    SceneObject* findObjectNamed(std::string_view name) const;
 
     // Objects.
     /// A new empty object, alive at once, under `parent` or a root of the active scene.

@@ -95,5 +95,18 @@ TEST_F(LookupTreeTest, InParentIsTheObjectItselfFirstThenTheNearestAncestor) {
     EXPECT_EQ(arm.getComponentInParent<Armor>(), nullptr);
 }
 
+TEST_F(LookupTest, FindObjectNamedSearchesEveryDepthFirstMatchFirst) {
+    SceneObject& root = runtime.createObject("Root");
+    SceneObject& arm = runtime.createObject("Arm", &root.transform());
+    SceneObject& hand = runtime.createObject("Hand", &arm.transform());
+    SceneObject& later = runtime.createObject("Hand", &root.transform());
+
+    EXPECT_EQ(runtime.findObjectNamed("Root"), &root);
+    EXPECT_EQ(runtime.findObjectNamed("Hand"), &hand) << "depth first: the arm's hand before the root's later child";
+    EXPECT_NE(runtime.findObjectNamed("Hand"), &later);
+    EXPECT_EQ(runtime.findObjectNamed("Foot"), nullptr);
+    EXPECT_EQ(runtime.findObject("Hand"), nullptr) << "findObject names roots only";
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -4,7 +4,6 @@
 // crate pulls the crate into the hand, and one more tap throws it along the line of the tap.
 
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "src/items/Item.h"
@@ -21,21 +20,7 @@ using Tarvex::Runtime::CharacterSystem::Weapon;
 class TapScenarioTest : public InteractionFixture {
 protected:
     /// The level's object of that name, depth first through the loaded scenes.
-    engine::SceneObject* named(const std::string& name) const {
-        std::function<engine::SceneObject*(engine::SceneObject&)> search = [&](engine::SceneObject& o) -> engine::SceneObject* {
-            if (o.name() == name) return &o;
-            for (const auto& child : o.children()) {
-                if (auto* found = search(*child)) return found;
-            }
-            return nullptr;
-        };
-        for (const auto& scene : session->runtime().scenes()) {
-            for (const auto& root : scene->roots()) {
-                if (auto* found = search(*root)) return found;
-            }
-        }
-        return nullptr;
-    }
+    engine::SceneObject* named(const std::string& name) const { return session->runtime().findObjectNamed(name); }
     /// Where the middle of an object's collider is on the screen.
     static engine::Vec2 onScreen(const engine::SceneObject& o) {
         const auto* box = o.getComponent<engine::BoxCollider>();

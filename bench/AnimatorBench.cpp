@@ -17,6 +17,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorIKListener.h"
 #include "engine/scene/Runtime.h"
+#include "tests/anim/HumanoidBones.h"
 
 namespace {
 
@@ -28,27 +29,12 @@ constexpr int kKeys = 30;               ///< per channel
 constexpr int kFramesPerIteration = 100;
 constexpr float kFrame = 1.0f / 60.0f;  ///< the game's frame
 
-struct BoneSpec {
-    const char* name;    ///< as the rig names it
-    const char* parent;  ///< null: below the root
-    Vec3 local;          ///< local position
-};
-const BoneSpec kBones[] = {
-    {"Hips", nullptr, {0, 1, 0}},                 {"Spine", "Hips", {0, 0.1f, 0}},
-    {"Chest", "Spine", {0, 0.2f, 0}},             {"Neck", "Chest", {0, 0.25f, 0}},
-    {"Head", "Neck", {0, 0.1f, 0}},               {"UpperArm.L", "Chest", {-0.2f, 0.2f, 0}},
-    {"LowerArm.L", "UpperArm.L", {-0.3f, 0, 0}},  {"Hand.L", "LowerArm.L", {-0.25f, 0, 0}},
-    {"UpperArm.R", "Chest", {0.2f, 0.2f, 0}},     {"LowerArm.R", "UpperArm.R", {0.3f, 0, 0}},
-    {"Hand.R", "LowerArm.R", {0.25f, 0, 0}},      {"UpperLeg.L", "Hips", {-0.1f, -0.05f, 0}},
-    {"LowerLeg.L", "UpperLeg.L", {0, -0.45f, 0}}, {"UpperLeg.R", "Hips", {0.1f, -0.05f, 0}},
-    {"LowerLeg.R", "UpperLeg.R", {0, -0.45f, 0}}};
-
 /// A loop of `length` seconds swinging every bone by up to `degrees`, and bobbing the hips.
 std::shared_ptr<engine::AnimationClip> swingClip(const char* name, float length, float degrees) {
     auto clip = std::make_shared<engine::AnimationClip>();
     clip->name = name;
     int b = 0;
-    for (const BoneSpec& bone : kBones) {
+    for (const animtest::BoneSpec& bone : animtest::humanoidBones()) {
         engine::AnimationChannel c;
         c.target = bone.name;
         c.path = engine::ChannelPath::rotation;
@@ -113,7 +99,7 @@ struct Crowd {
             engine::SceneObject& root = runtime.createObject("Humanoid" + std::to_string(i));
             root.transform().setPosition({static_cast<float>(i), 0, 0});
             std::vector<engine::SceneObject*> made;
-            for (const BoneSpec& b : kBones) {
+            for (const animtest::BoneSpec& b : animtest::humanoidBones()) {
                 engine::Transform* parent = &root.transform();
                 for (engine::SceneObject* m : made) {
                     if (b.parent && m->name() == b.parent) parent = &m->transform();

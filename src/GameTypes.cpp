@@ -43,6 +43,15 @@
 #include "src/input/PointerEventTrigger.h"
 #include "src/input/TouchPad.h"
 #include "src/level/LevelBuilder.h"
+#include "src/enemies/Enemy.h"
+#include "src/enemies/EnemyAnimatorController.h"
+#include "src/enemies/EnemyPistolHold.h"
+#include "src/enemies/EnemyVoice.h"
+#include "src/enemies/GameZone.h"
+#include "src/enemies/HostageController.h"
+#include "src/enemies/RangedEnemy.h"
+#include "src/level/ElevatorController.h"
+#include "src/level/FinishTrigger.h"
 #include "src/level/LevelController.h"
 #include "src/props/AnimParameterCycler.h"
 #include "src/props/AnimStateCycler.h"
@@ -106,6 +115,17 @@ void registerGameTypes() {
     r.addComponent<Tarvex::Runtime::InterfaceSystem::LoadingScreen>("LoadingScreen");
     r.addComponent<Tarvex::Runtime::LevelSystem::LevelController>("LevelController");
     r.addComponent<Tarvex::Runtime::LevelSystem::GameZone>("GameZone");
+    r.addComponent<Tarvex::Runtime::LevelSystem::FinishTrigger>("FinishTrigger");
+    r.addComponent<Tarvex::Runtime::LevelSystem::ElevatorController>("ElevatorController");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::EnemyData>("EnemyData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::Enemy>("Enemy");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::RangedEnemy>("RangedEnemy");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::EnemyAnimatorData>("EnemyAnimatorData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::EnemyAnimatorController>("EnemyAnimatorController");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::EnemyPistolHold>("EnemyPistolHold");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::EnemyVoice>("EnemyVoice");
+    r.addAsset<Tarvex::Runtime::CharacterSystem::HostageData>("HostageData");
+    r.addComponent<Tarvex::Runtime::CharacterSystem::HostageController>("HostageController");
     r.addComponent<Tarvex::Runtime::CharacterSystem::Character>("Character");
     r.addAsset<Tarvex::Runtime::CharacterSystem::CharacterData>("CharacterData");
     r.addAsset<Tarvex::Runtime::CharacterSystem::TimeControllerData>("TimeControllerData");

@@ -101,6 +101,10 @@ public:
         return false;
     }
 
+    /// Holds an item still for a hand: its body kinematic without gravity, its collider off
+    /// (the body and collider on the item's object). Enemies freeze their pistols the same way.
+    static void Freeze(IInteractable& interactable);
+
 protected:
     void created() override;
     void started() override;
@@ -108,8 +112,6 @@ protected:
 
 private:
     engine::Routine GrabRoutine(IInteractable* interactable);
-    /// Kinematic, no gravity, collider off.
-    static void Freeze(IInteractable& interactable);
     /// Holds `interactable` from now on and moves it (and below) onto the grab anchor's layer.
     void TakeHold(IInteractable& interactable);
     /// The pull-in ended without an item in hand: the lock goes, the hand is told it is empty.

@@ -7,7 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/path/PathCart.h"
 #include "engine/scene/Fields.h"
-#include "src/level/GameZone.h"
+#include "src/enemies/GameZone.h"
 #include "src/shared/IPlayerLevel.h"
 
 namespace Tarvex::Runtime::CharacterSystem {
@@ -36,7 +36,7 @@ public:
     /// Called by the character before its first frame.
     void RegisterPlayer(Character& character) override;
 
-    Character* GetCharacter() const { return character_.get(); }
+    Character* GetCharacter() const override { return character_.get(); }
     /// The cart's transform; null without a cart.
     engine::Transform* AimTarget() const override { return cart ? &cart->transform() : nullptr; }
     GameZone* GetGameZone() const { return gameZone.get(); }

@@ -146,6 +146,8 @@ void NavWorld::Impl::writeBack(AgentEntry& entry, float dt) {
     if (a.hasPath_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
         a.remainingDistance_ = straightLength(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount());
         if (a.remainingDistance_ <= std::max(a.stoppingDistance(), kArrived)) {
+            // There: a stopping distance of 0 is met too.
+            if (a.remainingDistance_ <= kArrived) a.remainingDistance_ = 0.0f;
             crowd->resetMoveTarget(entry.index);
             dtVset(ag->vel, 0, 0, 0);
             dtVset(ag->dvel, 0, 0, 0);

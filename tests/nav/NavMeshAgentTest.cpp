@@ -44,6 +44,15 @@ TEST_F(NavMeshAgentTest, WalksAroundTheWallAndStopsWithinTheStoppingDistanceOnTh
     EXPECT_EQ(engine::lengthSquared(a.velocity()), 0.0f);
 }
 
+TEST_F(NavMeshAgentTest, WithoutAStoppingDistanceItArrivesAtARemainingDistanceOfZero) {
+    room();
+    engine::NavMeshAgent& a = agent("Enemy", {-3, 0, -4});
+    ASSERT_TRUE(a.setDestination({-3, 0, -1}));
+    frames(200);
+    EXPECT_LT(horizontalDistance(a.transform().position(), {-3, 0, -1}), 0.05f);
+    EXPECT_EQ(a.remainingDistance(), 0.0f) << "a walk that waits for remaining <= stopping must end";
+}
+
 TEST_F(NavMeshAgentTest, RemainingDistanceIsTheWholePathAtOnceAndShrinksAsItWalks) {
     room();
     engine::NavMeshAgent& a = agent("Enemy", {-3, 0, 0});

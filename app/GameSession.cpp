@@ -20,6 +20,9 @@
 #include "src/GameTypes.h"
 #include "src/character/Character.h"
 #include "src/character/InteractionController.h"
+#include "src/enemies/Enemy.h"
+#include "src/enemies/GameZone.h"
+#include "src/enemies/HostageController.h"
 #include "src/items/Bullet.h"
 #include "src/items/Item.h"
 #include "src/items/Weapon.h"
@@ -50,6 +53,38 @@ bool canvasesShown(const engine::SceneObject& object) {
 /// rectangle [x, y, w, h] in pixels from the bottom left (what a script needs to tap one),
 /// whether a press at its centre would reach it (the event system's own raycast: nothing drawn
 /// over it takes the hit) and whether it would answer that press (interactable and reachable).
+/// Every T on an active object of the loaded scenes (the kept one first), depth first.
+template <class T>
+std::vector<T*> loadedComponents(engine::Runtime& runtime) {
+    std::vector<T*> out;
+    auto collect = [&](const engine::Scene& scene) {
+        for (const auto& root : scene.roots()) root->getComponentsInChildren(out);
+    };
+    collect(runtime.keptScene());
+    for (const auto& scene : runtime.scenes()) collect(*scene);
+    return out;
+}
+
+/// The level's enemies (dead ones too), zones and hostages.
+void addLevelState(nlohmann::ordered_json& r, engine::Runtime& runtime) {
+    using namespace Tarvex::Runtime;
+    nlohmann::ordered_json enemies = nlohmann::ordered_json::array();
+    for (const CharacterSystem::Enemy::Status& e : CharacterSystem::Enemy::Roster()) {
+        enemies.push_back({{"name", e.name}, {"state", CharacterSystem::name(e.state)}, {"health", e.health}, {"alive", e.alive}});
+    }
+    r["enemies"] = std::move(enemies);
+    nlohmann::ordered_json zones = nlohmann::ordered_json::array();
+    for (const LevelSystem::GameZone* z : loadedComponents<LevelSystem::GameZone>(runtime)) {
+        zones.push_back({{"name", z->object().name()}, {"activated", z->Activations() > 0}, {"cleared", z->IsCleared()}});
+    }
+    r["zones"] = std::move(zones);
+    nlohmann::ordered_json hostages = nlohmann::ordered_json::array();
+    for (const CharacterSystem::HostageController* h : loadedComponents<CharacterSystem::HostageController>(runtime)) {
+        hostages.push_back({{"name", h->object().name()}, {"saved", h->IsSaved()}});
+    }
+    r["hostages"] = std::move(hostages);
+}
+
 nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
     auto collect = [&](const engine::Scene& scene) {
@@ -270,6 +305,7 @@ std::string GameSession::report() const {
     r["bullets"] = Tarvex::Runtime::CharacterSystem::Bullet::InFlightCount();
     r["items"] = Tarvex::Runtime::CharacterSystem::Item::AliveCount();
     r["shots"] = Tarvex::Runtime::CharacterSystem::Weapon::ShotsFired();
+    addLevelState(r, *runtime_);
     r["buttons"] = visibleButtons(*runtime_);
     r["stateHash"] = stateHash();
     return r.dump(2);

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Draws the on-screen joystick's artwork into content/textures/ui/.
+"""Draws the on-screen joystick's artwork into content/textures/ui/ and the hostage's smile into
+content/textures/enemies/.
 
 White RGBA PNGs whose alpha carries the shape (the UI image's colour tints them), with
 anti-aliased edges, written with the standard library only, so running it again gives the same
 files byte for byte:
   joystick_ring.png  256 x 256: a ring with a faint filled inside, the stick's reach
   joystick_knob.png  128 x 128: a disc with a soft rim, the finger's place
+  smile.png          128 x 128: a smiling face (a disc with the eyes and the grin cut out), shown
+                     above a hostage as it is saved
 
 Usage: scripts/make_textures.py [content dir]   (default: the content/ folder beside scripts/)
 """
@@ -67,12 +70,36 @@ def knob(size):
     return alpha
 
 
+def smile(size):
+    centre = size / 2
+    outer = centre - 2
+    eye_r = size * 0.075
+    eyes = ((centre - size * 0.16, centre - size * 0.13), (centre + size * 0.16, centre - size * 0.13))
+    grin_r = size * 0.26          # the grin is the lower part of a ring about the centre
+    grin_half = size * 0.045
+
+    def alpha(x, y):
+        r = math.hypot(x - centre, y - centre)
+        face = coverage(outer - r)
+        hole = 0.0
+        for ex, ey in eyes:
+            hole = max(hole, coverage(eye_r - math.hypot(x - ex, y - ey)))
+        if y > centre + size * 0.02:  # image rows go down, so this is the lower half
+            hole = max(hole, coverage(grin_half - abs(r - grin_r)))
+        return face * (1.0 - hole)
+
+    return alpha
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
     out = os.path.join(content, "textures", "ui")
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "joystick_ring.png"), 256, ring(256))
     write_png(os.path.join(out, "joystick_knob.png"), 128, knob(128))
+    faces = os.path.join(content, "textures", "enemies")
+    os.makedirs(faces, exist_ok=True)
+    write_png(os.path.join(faces, "smile.png"), 128, smile(128))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/PointerScript.h"
@@ -31,14 +32,15 @@ protected:
         GameFixture::TearDown();
     }
 
-    /// Starts the game (with the player's maximum health changed when asked) and runs until
-    /// the level's character has registered and had its first frame.
-    void startLevel(float maxHealth = 0) {
+    /// Starts the game (with the player's maximum health changed when asked, at the named level
+    /// when one is given) and runs until the level's character has registered and had its first
+    /// frame.
+    void startLevel(float maxHealth = 0, std::string_view level = {}) {
         if (maxHealth > 0) {
             std::ofstream(copyContent() / "data" / "CharacterData.json")
                 << R"({"type": "CharacterData", "maxHealth": )" << maxHealth << "}\n";
         }
-        startGame();
+        startGame(level);
         ASSERT_TRUE(runUntil([] { return player() != nullptr; }));
         frames(1);
     }

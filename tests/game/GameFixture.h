@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/GameSession.h"
@@ -50,11 +51,12 @@ protected:
         if (!contentCopy.empty()) std::filesystem::remove_all(contentCopy);
     }
 
-    /// Starts the game on the shipped content (or a copy made with copyContent()).
-    void startGame() {
+    /// Starts the game on the shipped content (or a copy made with copyContent()), at the saved
+    /// level or, when named, at that level of the catalogue.
+    void startGame(std::string_view level = {}) {
         session = std::make_unique<tarvex_app::GameSession>(
             tarvex_app::GameSession::Config{contentCopy.empty() ? std::filesystem::path(TARVEX_CONTENT_DIR) : contentCopy, dataDir, 1});
-        ASSERT_TRUE(session->start());
+        ASSERT_TRUE(session->start(level));
     }
 
     /// A private copy of content/ that the test may change before startGame().

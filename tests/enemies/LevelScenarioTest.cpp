@@ -1,0 +1,214 @@
+// Every shipped level played through the real input canvas, from its menu on.
+//
+// Won: a finger held and dragged up on the touch pad walks the player along the guide path until
+// a zone wakes its enemies; the finger lifts, and taps on each enemy's chest (where the camera
+// shows it) shoot it with the starting pistol until it falls; the walk goes on. Clearing the
+// main zone opens the elevator (its leaves slide apart, its lamp turns green) and saves the
+// hostage; walking on through the door into the finish wins the level and the result window
+// shows.
+//
+// Lost: a player who walks into the first zone and stands still is shot until its health is
+// gone: every hit flashes the blood screen, every heart goes grey, the level is lost.
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/Runtime.h"
+#include "engine/ui/Image.h"
+#include "src/enemies/GameZone.h"
+#include "src/enemies/HostageController.h"
+#include "src/enemies/RangedEnemy.h"
+#include "src/game/GameManager.h"
+#include "src/items/Weapon.h"
+#include "src/level/ElevatorController.h"
+#include "src/ui/BloodScreenController.h"
+#include "src/ui/HealthInterface.h"
+#include "tests/interaction/InteractionFixture.h"
+
+namespace enemiestest {
+namespace {
+
+using Orbin::WindowsManager::Windows;
+using Tarvex::Runtime::CharacterSystem::Character;
+using Tarvex::Runtime::CharacterSystem::Enemy;
+using Tarvex::Runtime::CharacterSystem::HostageController;
+using Tarvex::Runtime::CharacterSystem::RangedEnemy;
+using Tarvex::Runtime::CharacterSystem::Weapon;
+using Tarvex::Runtime::InterfaceSystem::BloodScreenController;
+using Tarvex::Runtime::InterfaceSystem::HealthInterface;
+using Tarvex::Runtime::LevelSystem::ElevatorController;
+using Tarvex::Runtime::LevelSystem::GameZone;
+using Type = engine::PointerEvent::Type;
+
+class LevelScenarioTest : public interactiontest::InteractionFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        finishToken = GameManager::LevelFinished.subscribe([this](bool won, int, int) { finishes.push_back(won); });
+        startLevel(0, GetParam());
+        ASSERT_EQ(activeScene(), GetParam());
+        engine::Scene& level = *session->runtime().scenes().back();
+        for (const auto& root : level.roots()) {
+            root->getComponentsInChildren(zones);
+            root->getComponentsInChildren(hostages);
+            if (!elevator) elevator = root->getComponentInChildren<ElevatorController>();
+        }
+        ASSERT_NE(elevator, nullptr);
+        ASSERT_FALSE(zones.empty());
+    }
+    void TearDown() override {
+        GameManager::LevelFinished.unsubscribe(finishToken);
+        InteractionFixture::TearDown();
+    }
+
+    static GameZone& mainZone() { return *LevelBuilder::Instance()->Level()->GetGameZone(); }
+
+    /// The first zone the player has woken that still has living enemies.
+    GameZone* wokenZone() const {
+        for (GameZone* zone : zones) {
+            if (zone->Activations() > 0 && !zone->enemies.empty()) return zone;
+        }
+        return nullptr;
+    }
+
+    /// A finger pressed at the screen's centre and dragged up by 30% of its height, held until
+    /// `until` holds (checked every frame, at most `maxFrames`), then lifted.
+    bool walkUntil(const std::function<bool()>& until, int maxFrames) {
+        const float w = static_cast<float>(engine::Screen::width());
+        const float h = static_cast<float>(engine::Screen::height());
+        const engine::Vec2 centre{w / 2, h / 2};
+        const engine::Vec2 up{centre.x, centre.y + 0.3f * h};
+        std::vector<engine::TimedPointerEvent> events{{0.5 / 60, {Type::down, 1, centre}}};
+        constexpr int kMoves = 10;
+        for (int i = 1; i <= kMoves; ++i) {
+            events.push_back({(0.5 + i) / 60, {Type::move, 1, {centre.x, centre.y + 0.3f * h * static_cast<float>(i) / kMoves}}});
+        }
+        fingers(std::move(events));
+        frames(kMoves + 1);
+        const bool reached = runUntil(until, maxFrames);
+        fingers({{0.5 / 60, {Type::up, 1, up}}});
+        frames(1);
+        return reached;
+    }
+
+    /// Where the middle of an enemy's chest is on the screen; false when it is behind the camera
+    /// or off the screen.
+    static bool chestOnScreen(const engine::SceneObject& enemy, engine::Vec2& at) {
+        const engine::Vec3 p = camera().worldToScreenPoint(enemy.transform().transformPoint(engine::Vec3{0, 1.35f, 0}));
+        at = {p.x, p.y};
+        return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < engine::Screen::width() && p.y < engine::Screen::height();
+    }
+
+    /// Taps on the zone's living enemies, one at a time, whenever the pistol is ready and the
+    /// enemy is on the screen, until none lives; false when that takes more than `maxFrames`.
+    bool shootEveryEnemyOf(GameZone& zone, Weapon& pistol, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (zone.enemies.empty()) return true;
+            engine::Vec2 at;
+            const Enemy* target = nullptr;
+            for (const auto& enemy : zone.enemies) {
+                if (enemy && chestOnScreen(enemy->object(), at)) {
+                    target = enemy.get();
+                    break;
+                }
+            }
+            if (target && !pistol.IsOnCooldown()) {
+                tap(at);
+            } else {
+                frames(1);
+            }
+        }
+        return zone.enemies.empty();
+    }
+
+    /// The player and every enemy, for a failed scenario's message.
+    std::string situation() const {
+        std::ostringstream out;
+        const engine::Vec3 p = player()->transform().position();
+        out << "frame " << session->backend().frames() << ", player at (" << p.x << ", " << p.y << ", " << p.z << ") with "
+            << player()->Health() << " health;";
+        for (const auto& s : Enemy::Roster()) out << " " << s.name << " " << name(s.state) << " " << s.health << (s.alive ? "" : " dead") << ";";
+        return out.str();
+    }
+
+    std::vector<GameZone*> zones;                 ///< the level's zones, in scene order
+    std::vector<HostageController*> hostages;     ///< the level's hostages
+    ElevatorController* elevator = nullptr;       ///< the way out
+    engine::SubscriptionToken finishToken = 0;
+    std::vector<bool> finishes;                   ///< LevelFinished's won, in order
+};
+
+TEST_P(LevelScenarioTest, ClearingTheMainZoneOpensTheElevatorAndTheFinishWinsTheLevel) {
+    auto* pistol = dynamic_cast<Weapon*>(interaction().Interactable());
+    ASSERT_NE(pistol, nullptr) << "the level starts with the pistol in hand";
+    engine::Ref<engine::SceneObject> leafLeft(elevator->transform().find("LeafLeft")->object());
+    engine::Ref<engine::SceneObject> leafRight(elevator->transform().find("LeafRight")->object());
+    const float shut = engine::distance(leafLeft->transform().position(), leafRight->transform().position());
+    auto* lamp = elevator->particleSystem.get();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->startColor.color, (engine::Color{1, 42.0f / 255, 42.0f / 255, 1})) << "a red lamp while shut";
+    ASSERT_FALSE(mainZone().enemies.empty());
+
+    for (int fight = 0; fight < static_cast<int>(zones.size()) && !mainZone().IsCleared(); ++fight) {
+        ASSERT_TRUE(walkUntil([&] { return wokenZone() != nullptr; }, 3000)) << "walked into a zone; " << situation();
+        GameZone& zone = *wokenZone();
+        EXPECT_FALSE(elevator->IsOpen()) << "the elevator waits for the main zone";
+        ASSERT_TRUE(shootEveryEnemyOf(zone, *pistol, 3000)) << zone.object().name() << " still holds enemies; " << situation();
+        EXPECT_TRUE(zone.IsCleared());
+        EXPECT_TRUE(player()->IsAlive());
+    }
+    ASSERT_TRUE(mainZone().IsCleared()) << situation();
+    EXPECT_TRUE(elevator->IsOpen());
+    EXPECT_EQ(lamp->startColor.color, (engine::Color{0, 1, 0, 1})) << "the lamp turned green";
+    for (HostageController* hostage : hostages) EXPECT_TRUE(hostage->IsSaved()) << hostage->object().name();
+
+    ASSERT_TRUE(walkUntil([&] { return !finishes.empty(); }, 3000)) << "walked into the finish; " << situation();
+    EXPECT_EQ(finishes, std::vector<bool>{true}) << "the level was won, once";
+    EXPECT_TRUE(player()->IsAlive());
+    EXPECT_GT(engine::distance(leafLeft->transform().position(), leafRight->transform().position()), shut + 1.0f)
+        << "the leaves slid apart";
+    frames(5);
+    EXPECT_TRUE(shown(Windows::Result));
+}
+
+TEST_P(LevelScenarioTest, StandingStillUnderFireLosesTheLevel) {
+    engine::SceneObject& game = Orbin::CameraSystem::CameraManager::Instance()->object();
+    auto* hearts = game.getComponentInChildren<HealthInterface>();
+    auto* blood = game.getComponentInChildren<BloodScreenController>(true);
+    ASSERT_NE(hearts, nullptr);
+    ASSERT_NE(blood, nullptr);
+    const engine::Image& bloodImage = *blood->BloodScreen();
+    int hits = 0;
+    player()->onHealthChange.subscribe(*player(), [&](Character&, float) { ++hits; });
+
+    ASSERT_TRUE(walkUntil([&] { return wokenZone() != nullptr; }, 3000)) << "walked into a zone; " << situation();
+    const engine::Vec3 stood = player()->transform().position();
+    int flashes = 0;
+    bool flashing = bloodImage.isEnabled();
+    for (int i = 0; i < 20000 && finishes.empty(); ++i) {
+        frames(1);
+        if (bloodImage.isEnabled() && !flashing) ++flashes;
+        flashing = bloodImage.isEnabled();
+    }
+    ASSERT_EQ(finishes, std::vector<bool>{false}) << "the level was lost, once; " << situation();
+    EXPECT_FALSE(player()->IsAlive());
+    EXPECT_EQ(player()->Health(), 0.0f) << "six bullets of 50 took the 300";
+    EXPECT_EQ(hits, 6);
+    EXPECT_GE(flashes, hits - 1) << "the blood flashed on the hits (two within a flash show as one)";
+    ASSERT_FALSE(hearts->hearts.empty());
+    for (const auto& heart : hearts->hearts) {
+        EXPECT_FALSE(heart->IsActive());
+        EXPECT_EQ(heart->graphic->color, heart->data->DeadColor()) << "a grey heart";
+    }
+    EXPECT_LT(engine::distance(stood, player()->transform().position()), 0.05f) << "the player never moved";
+    frames(5);
+    EXPECT_TRUE(shown(Windows::Result));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelScenarioTest, ::testing::Values("Level_1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace enemiestest

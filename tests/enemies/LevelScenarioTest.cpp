@@ -93,10 +93,10 @@ protected:
         return reached;
     }
 
-    /// Where the middle of an enemy's chest is on the screen; false when it is behind the camera
+    /// Where an enemy's upper chest is on the screen (high enough to be hit over a low wall); false when it is behind the camera
     /// or off the screen.
     static bool chestOnScreen(const engine::SceneObject& enemy, engine::Vec2& at) {
-        const engine::Vec3 p = camera().worldToScreenPoint(enemy.transform().transformPoint(engine::Vec3{0, 1.35f, 0}));
+        const engine::Vec3 p = camera().worldToScreenPoint(enemy.transform().transformPoint(engine::Vec3{0, 1.55f, 0}));
         at = {p.x, p.y};
         return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < engine::Screen::width() && p.y < engine::Screen::height();
     }
@@ -130,6 +130,7 @@ protected:
         out << "frame " << session->backend().frames() << ", player at (" << p.x << ", " << p.y << ", " << p.z << ") with "
             << player()->Health() << " health;";
         for (const auto& s : Enemy::Roster()) out << " " << s.name << " " << name(s.state) << " " << s.health << (s.alive ? "" : " dead") << ";";
+        for (const GameZone* zone : zones) out << " " << zone->object().name() << " entered " << zone->Activations() << (zone->IsCleared() ? " cleared" : "") << ";";
         return out.str();
     }
 
@@ -207,7 +208,7 @@ TEST_P(LevelScenarioTest, StandingStillUnderFireLosesTheLevel) {
     EXPECT_TRUE(shown(Windows::Result));
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelScenarioTest, ::testing::Values("Level_1"),
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelScenarioTest, ::testing::Values("Level_1", "Level_2", "Level_3"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -54,6 +54,7 @@ protected:
     void startGame() {
         session = std::make_unique<tarvex_app::GameSession>(
             tarvex_app::GameSession::Config{contentCopy.empty() ? std::filesystem::path(TARVEX_CONTENT_DIR) : contentCopy, dataDir, 1});
+        session->setDebugButtons(debugButtons);
         ASSERT_TRUE(session->start());
     }
 
@@ -93,6 +94,7 @@ protected:
 
     std::filesystem::path dataDir = freshFolder("data");   ///< saved progress and analytics of this test
     std::filesystem::path contentCopy;                     ///< set by copyContent()
+    bool debugButtons = false;                             ///< the gameplay window's WIN and LOSE shown (./play --debug)
     std::unique_ptr<tarvex_app::GameSession> session;     ///< the running game
 };
 

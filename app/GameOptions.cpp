@@ -24,7 +24,8 @@ std::string gameUsage() {
            "              [--mute] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
            "              [--input FILE] [--report FILE] [--seed N] [--scene NAME]\n"
            "              [--log-level debug|info|warning|error] [--no-interpolation]\n"
-           "              [--vibration on|off] [--no-vibration] [--java-classpath PATH]\n";
+           "              [--vibration on|off] [--no-vibration] [--java-classpath PATH]\n"
+           "              [--debug]\n";
 }
 
 bool checkReportTarget(const std::filesystem::path& file, std::string& error) {
@@ -144,6 +145,8 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             const std::string* v = value();
             if (!v) return std::nullopt;
             o.javaClassPath = *v;
+        } else if (a == "--debug") {
+            o.debug = true;
         } else if (a == "--scene") {
             const std::string* v = value();
             if (!v) return std::nullopt;

@@ -28,6 +28,7 @@ struct GameOptions {
     std::string scene;                    ///< start here instead of the entry scene
     bool vibration = true;                ///< the game's vibrations (off: --no-vibration)
     std::string javaClassPath;            ///< Java classes for the bridge; empty: no Java side
+    bool debug = false;                   ///< the gameplay window's debug buttons (WIN, LOSE) shown
 };
 
 /// Parses the arguments; nothing, with the reason in `error`, on a bad command line.

@@ -32,6 +32,8 @@
 #include "src/game/GameManager.h"
 #include "src/level/LevelBuilder.h"
 #include "src/visual/CameraManager.h"
+#include "src/shared/IGameFlow.h"
+#include "src/ui/Window_Gameplay.h"
 #include "src/ui/WindowManager.h"
 
 namespace tarvex_app {
@@ -198,9 +200,13 @@ GameSession::GameSession(const Config& config) {
     headlessRender_ = std::make_unique<engine::RenderSystem>(*runtime_, nullptr);
     gui_ = std::make_unique<engine::GuiSystem>(*runtime_);
     canvases_ = std::make_unique<engine::CanvasSystem>(*runtime_);
+    Tarvex::IGameFlow::LevelStarted.subscribe(this, &GameSession::levelStartedHandler);
+    Tarvex::IGameFlow::LevelFinished.subscribe(this, &GameSession::levelFinishedHandler);
 }
 
 GameSession::~GameSession() {
+    Tarvex::IGameFlow::LevelStarted.unsubscribe(this, &GameSession::levelStartedHandler);
+    Tarvex::IGameFlow::LevelFinished.unsubscribe(this, &GameSession::levelFinishedHandler);
     canvases_.reset();
     gui_.reset();
     window_.reset();
@@ -212,7 +218,12 @@ GameSession::~GameSession() {
     engine::KeyValueStore::setCurrent(nullptr);
     java_.reset();
     Orbin::Vibrator::Vibrator::canVibrate = true;
+    Window_Gameplay::ShowDebugButtons = false;
 }
+
+void GameSession::levelStartedHandler(int /*level*/) { result_.reset(); }
+
+void GameSession::levelFinishedHandler(bool won, int /*place*/, int /*level*/) { result_ = won; }
 
 bool GameSession::openWindow(const engine::SdlBackend::Options& options) {
     // The window brings its own render system; only one may be current.
@@ -234,6 +245,8 @@ void GameSession::openAudio(bool muted) {
 }
 
 void GameSession::setVibration(bool on) { Orbin::Vibrator::Vibrator::canVibrate = on; }
+
+void GameSession::setDebugButtons(bool on) { Window_Gameplay::ShowDebugButtons = on; }
 
 void GameSession::openJava(const std::string& classPath) {
     engine::JavaBridgeOptions java;
@@ -306,6 +319,7 @@ std::string GameSession::report() const {
     r["items"] = Tarvex::Runtime::CharacterSystem::Item::AliveCount();
     r["shots"] = Tarvex::Runtime::CharacterSystem::Weapon::ShotsFired();
     addLevelState(r, *runtime_);
+    r["result"] = result_ ? nlohmann::ordered_json(*result_ ? "won" : "lost") : nlohmann::ordered_json(nullptr);
     r["buttons"] = visibleButtons(*runtime_);
     r["stateHash"] = stateHash();
     return r.dump(2);

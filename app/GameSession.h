@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,10 @@ public:
     void openAudio(bool muted);
     /// Turns the game's vibrations on (the default) or off (Vibrator::canVibrate) for this run.
     void setVibration(bool on);
+    /// Shows the gameplay window's debug buttons (WIN, LOSE) or keeps them inactive (the
+    /// default), for windows created from now on: call before start(). Off again when the
+    /// session ends.
+    void setDebugButtons(bool on);
     /// Starts the Java side on the app's classes in `classPath` (an embedded JVM, when one is
     /// installed) and makes its bridge current, before start(). Without it no Java side exists
     /// and the vibrator is the stand-in.
@@ -65,8 +70,9 @@ public:
 
     /// The summary a run writes with --report: frames, clocks, saved level, scene, windows,
     /// level, the player (position, heading, health, alive, field of view; null before one has
-    /// registered), bullets in flight, items alive, shots fired, every button on a shown canvas
-    /// (name, label, screen rectangle, reachable, interactable), and stateHash().
+    /// registered), bullets in flight, items alive, shots fired, the result ("won" or "lost" for
+    /// the last finish since the current level started, else null), every button on a shown
+    /// canvas (name, label, screen rectangle, reachable, interactable), and stateHash().
     std::string report() const;
     /// A fingerprint of the run's state as 16 hex digits (engine::StateHash, FNV-1a 64), so two
     /// runs compare with one value. Fed in this order: every physics body
@@ -81,6 +87,13 @@ public:
     static constexpr const char* kAnalyticsFile = "analytics.ndjson";  ///< in the data dir
 
 private:
+    /// Forgets the last result: the level that starts has not finished.
+    void levelStartedHandler(int level);
+    /// Keeps the outcome of the finish for the report.
+    void levelFinishedHandler(bool won, int place, int level);
+
+    /// The outcome of the last finish since the current level started (true: won); none before.
+    std::optional<bool> result_;
     // Declared in the order they must outlive each other: the runtime goes first.
     std::unique_ptr<engine::KeyValueStore> store_;         ///< saved progress
     std::unique_ptr<engine::AnalyticsClient> analytics_;   ///< level events

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     try {
         tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
         session.setVibration(options->vibration);
+        session.setDebugButtons(options->debug);
         if (!options->javaClassPath.empty()) session.openJava(options->javaClassPath);
         session.runtime().drawnPoses().setEnabled(options->interpolation);
         bool windowed = false;

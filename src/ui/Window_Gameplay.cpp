@@ -9,6 +9,14 @@
 
 std::string Window_Gameplay::LevelLabel(int savedLevel) { return "LEVEL " + std::to_string(savedLevel + 1); }
 
+void Window_Gameplay::created() {
+    if (ShowDebugButtons) return;
+    // The click listeners are still wired on Show(): an inactive button takes no press.
+    for (engine::Button* button : {debugWinLevel.get(), debugLoseLevel.get()}) {
+        if (button) button->object().setActive(false);
+    }
+}
+
 void Window_Gameplay::Show() {
     // A missing piece stops the rest of this Show, logged; the caller's work goes on.
     try {

@@ -1,7 +1,8 @@
 // The game's command line as a user meets it, through the built binary: bad --input scripts and
 // --report targets stop it before the run with a message naming the file (and the line); a run
-// ends with one closing line; --scene with a level plays it through the main scene; without a
-// display the only complaint is the game's own.
+// ends with one closing line; --scene with a level plays it through the main scene; --debug
+// alone shows the gameplay window's WIN and LOSE buttons; without a display the only complaint
+// is the game's own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameOptions.h"
 #include "tests/app/ChildRun.h"
 #include "tests/platform/TempFolder.h"
 
@@ -121,6 +123,47 @@ TEST(CommandLine, ALevelNamedWithSceneIsPlayedThroughTheMainSceneAndOtherScenesO
         } else {
             EXPECT_TRUE(r["level"].is_null());
         }
+    }
+}
+
+TEST(CommandLine, DebugIsOffUnlessAskedForAndTheUsageNamesIt) {
+    struct Case {
+        std::vector<std::string> args;
+        bool debug;
+    };
+    for (const Case& c : {Case{{}, false}, Case{{"--debug"}, true}, Case{{"--headless", "--debug", "--frames", "5"}, true}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::string error;
+        const auto options = tarvex_app::parseGameOptions(c.args, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->debug, c.debug);
+    }
+    EXPECT_THAT(tarvex_app::gameUsage(), HasSubstr("[--debug]"));
+}
+
+TEST(CommandLine, TheDebugButtonsAreOnlyOfferedInADebugRun) {
+    struct Case {
+        std::vector<std::string> flags;
+        std::vector<std::string> debugButtons;  ///< the report's buttons named Debug…, in order
+    };
+    for (const Case& c : {Case{{}, {}}, Case{{"--debug"}, {"DebugWinLevel", "DebugLoseLevel"}}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.flags));
+        platformtest::TempFolder folder("cli");
+        const auto report = folder.path() / "report.json";
+        std::vector<std::string> args{"--headless", "--frames", "60", "--data-dir", (folder.path() / "data").string(),
+                                      "--report", report.string()};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const ChildResult run = runGame(args, folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.err, Not(HasSubstr("[error]")));
+        const auto r = nlohmann::json::parse(slurp(report));
+        ASSERT_EQ(r["windows"]["Gameplay"], "enabled") << "the gameplay window is up under the menu";
+        std::vector<std::string> debugButtons;
+        for (const auto& b : r["buttons"]) {
+            if (b["name"].get<std::string>().starts_with("Debug")) debugButtons.push_back(b["name"]);
+        }
+        EXPECT_EQ(debugButtons, c.debugButtons) << r["buttons"].dump();
+        EXPECT_TRUE(r["result"].is_null()) << "no level has finished";
     }
 }
 

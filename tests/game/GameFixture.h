@@ -56,6 +56,7 @@ protected:
     void startGame(std::string_view level = {}) {
         session = std::make_unique<tarvex_app::GameSession>(
             tarvex_app::GameSession::Config{contentCopy.empty() ? std::filesystem::path(TARVEX_CONTENT_DIR) : contentCopy, dataDir, 1});
+        session->setDebugButtons(debugButtons);
         ASSERT_TRUE(session->start(level));
     }
 
@@ -95,6 +96,7 @@ protected:
 
     std::filesystem::path dataDir = freshFolder("data");   ///< saved progress and analytics of this test
     std::filesystem::path contentCopy;                     ///< set by copyContent()
+    bool debugButtons = false;                             ///< the gameplay window's WIN and LOSE shown (./play --debug)
     std::unique_ptr<tarvex_app::GameSession> session;     ///< the running game
 };
 

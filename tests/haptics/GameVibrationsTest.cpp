@@ -23,6 +23,7 @@ protected:
         session = std::make_unique<tarvex_app::GameSession>(tarvex_app::GameSession::Config{
             contentCopy.empty() ? std::filesystem::path(TARVEX_CONTENT_DIR) : contentCopy, dataDir, 1});
         session->setVibration(options->vibration);
+        session->setDebugButtons(debugButtons);
         if (!javaClassPath.empty()) session->openJava(javaClassPath);
         ASSERT_TRUE(session->start());
         runUntilLevelRegistered();

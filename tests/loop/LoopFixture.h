@@ -25,6 +25,9 @@ using Orbin::WindowsManager::WindowStates;
 
 class LoopFixture : public tarvex_test::GameFixture {
 protected:
+    // The loop is played through the gameplay window's WIN and LOSE buttons, as in ./play --debug.
+    LoopFixture() { debugButtons = true; }
+
     void TearDown() override {
         GameFixture::TearDown();
         engine::Screen::setSize(1280, 720);

@@ -1,6 +1,7 @@
 // The whole loop a player goes through, fed by pointer scripts on the shipped content: the menu
 // over the first level, a touch to start, the debug win button, the result, the result button,
-// the next level. Run on a desktop window's size and on a phone held upright.
+// the next level, then the debug lose button there; the report's result follows each finish.
+// Run on a desktop window's size and on a phone held upright.
 
 #include "tests/loop/LoopFixture.h"
 
@@ -48,6 +49,7 @@ TEST_P(LoopTest, MenuPlayWinResultAndOnToTheNextLevel) {
     EXPECT_FALSE(shown(Windows::Result));
     EXPECT_EQ(gameplayWindow()._levelText->getText(), "LEVEL 1");
     EXPECT_TRUE(analytics().empty());
+    EXPECT_TRUE(report()["result"].is_null()) << "no level has finished";
 
     // Both debug buttons and the level label are on the screen, apart, and big enough for a finger.
     ASSERT_EQ(report()["buttons"].size(), 2u) << report()["buttons"].dump();
@@ -83,6 +85,7 @@ TEST_P(LoopTest, MenuPlayWinResultAndOnToTheNextLevel) {
     EXPECT_EQ(tarvex_test::readFile(storeFile()), R"({"PlayerData":"{\"level\":1}"})");
     EXPECT_EQ(analyticsNames(), (std::vector<std::string>{"level_start", "level_finish"}));
     EXPECT_EQ(analytics()[1]["params"]["result"], "Won");
+    EXPECT_EQ(report()["result"], "won");
     // The score line is inside the screen and only the result button is offered now.
     EXPECT_TRUE(onScreen(result._scoreTextHolder->getComponent<engine::RectTransform>()->screenRect(), screen));
     const auto offered = report()["buttons"];
@@ -100,6 +103,7 @@ TEST_P(LoopTest, MenuPlayWinResultAndOnToTheNextLevel) {
     EXPECT_TRUE(shown(Windows::Menu)) << "the next level waits under the menu again";
     EXPECT_FALSE(session->runtime().findObject("Game/LoadingScreen")->activeSelf());
     EXPECT_EQ(gameplayWindow()._levelText->getText(), "LEVEL 2");
+    EXPECT_EQ(report()["result"], "won") << "under the menu the next level has not started yet";
     EXPECT_TRUE(result.object().getComponentInChildren<engine::Button>(true)->interactable)
         << "the result button comes back for the next result";
 
@@ -108,6 +112,13 @@ TEST_P(LoopTest, MenuPlayWinResultAndOnToTheNextLevel) {
     EXPECT_EQ(started, (std::vector<int>{0, 1}));
     EXPECT_EQ(analyticsNames(), (std::vector<std::string>{"level_start", "level_finish", "level_start"}));
     EXPECT_EQ(analytics()[2]["params"]["level_number"], 1);
+    EXPECT_TRUE(report()["result"].is_null()) << "the level that started has not finished";
+
+    // The debug lose button ends it as lost; the saved level stays.
+    tapButton("DebugLoseLevel");
+    EXPECT_TRUE(shown(Windows::Result));
+    EXPECT_EQ(report()["result"], "lost");
+    EXPECT_EQ(Orbin::PlayerStats::PlayerStatistics::Level(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LoopTest, ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1080, 1920}),

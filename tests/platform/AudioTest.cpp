@@ -1,6 +1,7 @@
 // The mixer on SDL's dummy driver (real-time playback to nowhere): sources, one-shots, clips
 // named from content, and the fallback when no sound device opens.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -202,25 +204,37 @@ TEST_F(AudioTest, ASceneNamesItsSourceAndClipAndTheSourcePlaysOnAwake) {
 
 }  // namespace
 
-TEST_F(AudioTest, ThePlayersShippedSoundsDecodeAndAreShort) {
+TEST_F(AudioTest, TheShippedSoundsDecodeAndAreShort) {
     ASSERT_TRUE(audio->isOpen());
-    const std::filesystem::path shipped = std::filesystem::path(TARVEX_CONTENT_DIR) / "sounds" / "player";
     engine::AudioSystem::setContentRoot(TARVEX_CONTENT_DIR);
-    engine::log::Capture log;
-    int sounds = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
-        if (entry.path().extension() != ".wav") continue;
-        ++sounds;
-        auto clip = std::make_shared<engine::AudioClip>();
-        clip->file = "sounds/player/" + entry.path().filename().string();
-        clip->loaded();
-        source->setClip(clip);
-        source->play();
-        EXPECT_TRUE(source->isPlaying()) << clip->file;
-        EXPECT_GT(clip->length(), 0.05f) << clip->file;
-        EXPECT_LT(clip->length(), 0.5f) << clip->file;
-        source->stop();
+    struct Case {
+        const char* folder;              ///< under content/sounds/
+        std::vector<std::string> files;  ///< that must be among them
+        float longest;                   ///< seconds
+    };
+    const Case cases[] = {
+        {"player", {"footstep_1.wav", "footstep_2.wav", "footstep_3.wav", "footstep_4.wav", "jump.wav", "land.wav"}, 0.5f},
+        // The door slides for about a second; the others are short hits and a cheer.
+        {"enemies", {"enemy_shot.wav", "body_hit.wav", "death.wav", "door_open.wav", "cheer.wav"}, 1.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        engine::log::Capture log;
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TARVEX_CONTENT_DIR) / "sounds" / c.folder)) {
+            if (entry.path().extension() != ".wav") continue;
+            found.push_back(entry.path().filename().string());
+            auto clip = std::make_shared<engine::AudioClip>();
+            clip->file = std::string("sounds/") + c.folder + "/" + found.back();
+            clip->loaded();
+            source->setClip(clip);
+            source->play();
+            EXPECT_TRUE(source->isPlaying()) << clip->file;
+            EXPECT_GT(clip->length(), 0.05f) << clip->file;
+            EXPECT_LT(clip->length(), c.longest) << clip->file;
+            source->stop();
+        }
+        for (const std::string& file : c.files) EXPECT_NE(std::find(found.begin(), found.end(), file), found.end()) << file << " is missing";
+        EXPECT_EQ(log.count(engine::log::Level::error), 0);
     }
-    EXPECT_GE(sounds, 6) << "four footsteps, a jump and a landing";
-    EXPECT_EQ(log.count(engine::log::Level::error), 0);
 }

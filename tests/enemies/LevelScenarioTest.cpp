@@ -9,11 +9,17 @@
 //
 // Lost: a player who walks into the first zone and stands still is shot until its health is
 // gone: every hit flashes the blood screen, every heart goes grey, the level is lost.
+//
+// Shut: with the level's enemies taken out, no zone is ever cleared, and the player walking the
+// whole path stops at the closed elevator, short of the finish.
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Runtime.h"
@@ -47,6 +53,7 @@ class LevelScenarioTest : public interactiontest::InteractionFixture, public ::t
 protected:
     void SetUp() override {
         finishToken = GameManager::LevelFinished.subscribe([this](bool won, int, int) { finishes.push_back(won); });
+        prepareContent();
         startLevel(0, GetParam());
         ASSERT_EQ(activeScene(), GetParam());
         engine::Scene& level = *session->runtime().scenes().back();
@@ -62,6 +69,12 @@ protected:
         GameManager::LevelFinished.unsubscribe(finishToken);
         InteractionFixture::TearDown();
     }
+
+    /// Changes a copy of the content before the level starts; the shipped content by default.
+    virtual void prepareContent() {}
+
+    /// The run report (`--report`) as it stands.
+    nlohmann::json runReport() const { return nlohmann::json::parse(session->report()); }
 
     static GameZone& mainZone() { return *LevelBuilder::Instance()->Level()->GetGameZone(); }
 
@@ -93,8 +106,8 @@ protected:
         return reached;
     }
 
-    /// Where an enemy's upper chest is on the screen (high enough to be hit over a low wall); false when it is behind the camera
-    /// or off the screen.
+    /// Where an enemy's upper chest is on the screen (high enough for a shot over a low wall);
+    /// false when it is behind the camera or off the screen.
     static bool chestOnScreen(const engine::SceneObject& enemy, engine::Vec2& at) {
         const engine::Vec3 p = camera().worldToScreenPoint(enemy.transform().transformPoint(engine::Vec3{0, 1.55f, 0}));
         at = {p.x, p.y};
@@ -172,6 +185,11 @@ TEST_P(LevelScenarioTest, ClearingTheMainZoneOpensTheElevatorAndTheFinishWinsThe
         << "the leaves slid apart";
     frames(5);
     EXPECT_TRUE(shown(Windows::Result));
+    const nlohmann::json report = runReport();
+    EXPECT_EQ(report["result"], "won");
+    for (const auto& zone : report["zones"]) EXPECT_TRUE(zone["activated"] && zone["cleared"]) << zone.dump();
+    for (const auto& enemy : report["enemies"]) EXPECT_FALSE(enemy["alive"]) << enemy.dump();
+    for (const auto& hostage : report["hostages"]) EXPECT_TRUE(hostage["saved"]) << hostage.dump();
 }
 
 TEST_P(LevelScenarioTest, StandingStillUnderFireLosesTheLevel) {
@@ -206,10 +224,49 @@ TEST_P(LevelScenarioTest, StandingStillUnderFireLosesTheLevel) {
     EXPECT_LT(engine::distance(stood, player()->transform().position()), 0.05f) << "the player never moved";
     frames(5);
     EXPECT_TRUE(shown(Windows::Result));
+    EXPECT_EQ(runReport()["result"], "lost");
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelScenarioTest, ::testing::Values("Level_1", "Level_2", "Level_3"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+/// The level with every enemy taken out of its zones.
+class UnguardedLevelTest : public LevelScenarioTest {
+protected:
+    void prepareContent() override {
+        const auto file = copyContent() / "scenes" / (std::string(GetParam()) + ".json");
+        auto scene = nlohmann::ordered_json::parse(tarvex_test::readFile(file));
+        int removed = 0;
+        for (auto& o : scene["objects"]) {
+            if (!o.contains("children")) continue;
+            auto& children = o["children"];
+            for (auto it = children.begin(); it != children.end();) {
+                if (it->value("template", "") == "templates/enemies/RangedEnemy.json") {
+                    it = children.erase(it);
+                    ++removed;
+                } else {
+                    ++it;
+                }
+            }
+        }
+        ASSERT_GT(removed, 0) << "the level's zones hold its enemies";
+        std::ofstream(file) << scene.dump(2);
+    }
+};
+
+TEST_P(UnguardedLevelTest, TheClosedElevatorStopsThePlayerShortOfTheFinish) {
+    EXPECT_FALSE(walkUntil([&] { return !finishes.empty(); }, 2400)) << situation();
+    EXPECT_TRUE(finishes.empty());
+    EXPECT_FALSE(elevator->IsOpen());
+    for (GameZone* zone : zones) EXPECT_GT(zone->Activations(), 0) << zone->object().name() << " was walked through";
+    EXPECT_FALSE(mainZone().IsCleared()) << "a zone without enemies is never cleared";
+    for (HostageController* hostage : hostages) EXPECT_FALSE(hostage->IsSaved()) << hostage->object().name();
+    const engine::Vec3 door = elevator->transform().position();
+    const engine::Vec3 toPlayer = player()->transform().position() - door;
+    EXPECT_GT(engine::dot(toPlayer, elevator->transform().forward()), 0.2f) << "still in front of the door; " << situation();
+    EXPECT_LT(engine::distance(engine::Vec3{toPlayer.x, 0, toPlayer.z}, engine::Vec3{}), 1.5f) << "pressed against it; " << situation();
+}
+
+std::string levelName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelScenarioTest, ::testing::Values("Level_1", "Level_2", "Level_3"), levelName);
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, UnguardedLevelTest, ::testing::Values("Level_1", "Level_2", "Level_3"), levelName);
 
 }  // namespace
 }  // namespace enemiestest

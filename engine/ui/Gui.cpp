@@ -51,6 +51,11 @@ GuiSkin& Gui::skin() {
     return skin;
 }
 
+float Gui::pixelsPerPoint() {
+    const int shortSide = std::min(Screen::width(), Screen::height());
+    return std::max(1.0f, static_cast<float>(shortSide) / 320.0f);
+}
+
 Gui::Pass::Pass(Batch2D& batch, GuiInput& input) : batch_(batch), input_(input), outer_(Gui::current_) { Gui::current_ = this; }
 
 Gui::Pass::~Pass() { Gui::current_ = outer_; }

@@ -20,7 +20,7 @@ namespace engine {
 class Font {
 public:
     /// The tallest face baked (pixels); taller text scales it.
-    static constexpr int kLargestFace = 160;
+    static constexpr int kLargestFace = 192;
 
     /// One glyph's quad relative to the pen position, in face pixels, and its advance.
     struct Glyph {

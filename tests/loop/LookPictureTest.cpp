@@ -1,6 +1,7 @@
 // Pictures of the finished look, drawn offscreen by the window backend at 1280x720: the heart
 // row shows each heart in its alive or dead colour as the player is hit, the title screen covers
-// the HUD, and the result's confetti flies at real speed in slow motion and is seen.
+// the HUD, and the result's confetti and failure drizzle fly at real speed in slow motion and
+// are seen.
 
 #include <cmath>
 #include <cstdint>
@@ -88,6 +89,8 @@ protected:
         return pixel(r.x + r.width * 0.5f, r.y + r.height * 0.45f);
     }
 
+    void expectRealSpeedInFrontOfTheResultCamera(bool won, float metres);
+
     std::vector<std::uint8_t> picture;  ///< last frame read back, bottom row first
 };
 
@@ -156,32 +159,43 @@ TEST_F(LookPictureTest, TheTitleScreenCoversTheHudAndItsTapStillStartsTheLevel) 
     EXPECT_TRUE(near(centreOf(*row->hearts[0]->graphic), alive, 4)) << "the HUD is back after the tap";
 }
 
-TEST_F(LookPictureTest, ConfettiFliesAtRealSpeedInSlowMotionInFrontOfTheResultCamera) {
-    SKIP_WITHOUT_GL();
+// The first effect of the outcome, played by the result window, has flown at least `metres` from
+// its emitter after half a real second at the idle time scale, and most of it is on the screen.
+void LookPictureTest::expectRealSpeedInFrontOfTheResultCamera(bool won, float metres) {
     ASSERT_NO_FATAL_FAILURE(openToMenu());
     tapTitle();
     screen().run(60);  // the tap's burst of full speed is over
     ASSERT_NEAR(engine::Time::current().timeScale(), 0.1f, 1e-4f) << "no finger down: the world crawls";
-    GameManager::Instance()->GoToResult(true, 1);
-    engine::ParticleSystem& burst = *resultWindow().winParticles[0];
-    ASSERT_TRUE(burst.isPlaying());
+    GameManager::Instance()->GoToResult(won, 1);
+    engine::ParticleSystem& effect = won ? *resultWindow().winParticles[0] : *resultWindow().loseParticles[0];
+    ASSERT_TRUE(effect.isPlaying());
     screen().step();
-    ASSERT_GT(burst.particleCount(), 0);
-    const engine::Vec3 start = burst.transform().position();
+    ASSERT_GT(effect.particleCount(), 0);
+    const engine::Vec3 start = effect.transform().position();
 
-    // Half a real second: a burst at 9 m/s has flown metres, not a tenth of that.
     screen().run(30);
     ASSERT_NEAR(engine::Time::current().timeScale(), 0.1f, 1e-4f);
     float farthest = 0;
-    for (const auto& p : burst.particles()) farthest = std::max(farthest, engine::distance(p.position, start));
-    EXPECT_GT(farthest, 2.5f) << "confetti still crawls in scaled time";
+    for (const auto& p : effect.particles()) farthest = std::max(farthest, engine::distance(p.position, start));
+    EXPECT_GT(farthest, metres) << "the effect still crawls in scaled time";
 
-    // Seen by the result camera: bright confetti colours outside the panel.
     const engine::Camera& camera = *CameraManager::Instance()->ResultCamera();
     int inFront = 0;
-    for (const auto& p : burst.particles()) {
+    for (const auto& p : effect.particles()) {
         const engine::Vec3 s = camera.worldToScreenPoint(p.position);
         inFront += s.z > camera.nearClipPlane && s.x >= 0 && s.x < kWidth && s.y >= 0 && s.y < kHeight;
     }
-    EXPECT_GT(inFront, static_cast<int>(burst.particles().size()) / 2) << "most of the burst is on the screen";
+    EXPECT_GT(inFront, static_cast<int>(effect.particles().size()) / 2) << "most of the effect is on the screen";
+}
+
+TEST_F(LookPictureTest, ConfettiFliesAtRealSpeedInSlowMotionInFrontOfTheResultCamera) {
+    SKIP_WITHOUT_GL();
+    // A burst at 9 m/s: metres in half a second, not the few decimetres of scaled time.
+    expectRealSpeedInFrontOfTheResultCamera(true, 2.5f);
+}
+
+TEST_F(LookPictureTest, TheFailureDrizzleFallsAtRealSpeedInSlowMotionInFrontOfTheResultCamera) {
+    SKIP_WITHOUT_GL();
+    // Drops at 2.5 m/s with a little gravity: over a metre in half a second.
+    expectRealSpeedInFrontOfTheResultCamera(false, 1.0f);
 }

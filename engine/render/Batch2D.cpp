@@ -1,5 +1,7 @@
 #include "engine/render/Batch2D.h"
 
+#include <cmath>
+
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
 
@@ -22,12 +24,14 @@ void Batch2D::addQuad(const Rect& rect, const Color& color, std::shared_ptr<Text
 }
 
 Vec2 Batch2D::addText(const Font& font, std::string_view text, const Vec2& origin, float pixelHeight, const Color& color) {
-    const float scale = pixelHeight / font.bakePixelHeight();
-    return textlayout::layout(font, text, pixelHeight, [&](const Font::Glyph& g, float penX, float baseline) {
+    return textlayout::layout(font, text, pixelHeight,
+                              [&](const Font::Face& face, const Font::Glyph& g, float penX, float baseline, float scale) {
         if (g.x1 <= g.x0 || g.y1 <= g.y0) return;  // blank glyphs (space) draw nothing
-        const Rect where{origin.x + penX + g.x0 * scale, origin.y + baseline + g.y0 * scale, (g.x1 - g.x0) * scale,
-                         (g.y1 - g.y0) * scale};
-        addQuad(where, color, font.atlas(), Rect{g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0});
+        // Each glyph starts on a whole pixel, so that its face's texels fall on pixels.
+        const float x = std::round(origin.x + penX);
+        const float y = std::round(origin.y + baseline);
+        const Rect where{x + g.x0 * scale, y + g.y0 * scale, (g.x1 - g.x0) * scale, (g.y1 - g.y0) * scale};
+        addQuad(where, color, face.atlas, Rect{g.u0, g.v0, g.u1 - g.u0, g.v1 - g.v0});
     });
 }
 

@@ -39,7 +39,8 @@ public:
     /// A tinted rectangle (texture null: flat colour), uv (0,0)-(1,1) unless given.
     void addQuad(const Rect& rect, const Color& color, std::shared_ptr<Texture> texture = nullptr,
                  const Rect& uv = Rect{0, 0, 1, 1});
-    /// Text with its baseline starting at `origin`; '\n' starts a new line below. Returns the size drawn.
+    /// Text with its baseline starting at `origin` (each glyph on a whole pixel), drawn from the
+    /// font's face for that height; '\n' starts a new line below. Returns the size drawn.
     Vec2 addText(const Font& font, std::string_view text, const Vec2& origin, float pixelHeight, const Color& color);
     /// Everything another batch holds, after what this one holds (a layer that drew ahead of time).
     void append(const Batch2D& other);

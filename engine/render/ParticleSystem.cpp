@@ -91,6 +91,7 @@ void ParticleSystem::describe(Fields<ParticleSystem>& f) {
     f.add("maxParticles", &ParticleSystem::maxParticles);
     f.add("fadeOut", &ParticleSystem::fadeOut);
     f.add("startColor", &ParticleSystem::startColor);
+    f.add("useUnscaledTime", &ParticleSystem::useUnscaledTime);
 }
 
 void ParticleSystem::play(bool withChildren) {
@@ -125,7 +126,7 @@ void ParticleSystem::created() {
 
 void ParticleSystem::update() {
     Renderer::update();
-    const float dt = Time::current().deltaTime();
+    const float dt = useUnscaledTime ? Time::current().unscaledDeltaTime() : Time::current().deltaTime();
 
     if (dt > 0.0f && !particles_.empty()) {
         const Vec3 pull = projectGravity() * gravityModifier * dt;

@@ -1,6 +1,7 @@
 #pragma once
 // A CPU particle system drawn as camera-facing quads. It simulates in scaled time in update()
-// and keeps its particles while its object is inactive; play() restarts it.
+// (or in real time with useUnscaledTime: effects over a screen that must not slow down with the
+// game) and keeps its particles while its object is inactive; play() restarts it.
 //
 // Start colour modes: a constant colour, a colour taken along a gradient (by the system's
 // progress through its duration), or a random colour from a gradient chosen per particle.
@@ -63,11 +64,11 @@ class ParticleSystem : public Renderer {
 public:
     struct Particle {
         Vec3 position;   ///< world space
-        Vec3 velocity;   ///< metres per scaled second
+        Vec3 velocity;   ///< metres per second of the system's clock
         Color color;     ///< start colour (drawn fading with age when fadeOut)
         float size;      ///< metres
-        float age;       ///< scaled seconds lived
-        float lifetime;  ///< scaled seconds it lives
+        float age;       ///< seconds lived (the system's clock)
+        float lifetime;  ///< seconds it lives
     };
 
     float duration = 1.0f;           ///< seconds of one cycle
@@ -85,6 +86,7 @@ public:
     int maxParticles = 1000;         ///< oldest are not replaced: emission stops at the limit
     bool fadeOut = true;             ///< alpha falls to 0 over each particle's life
     StartColor startColor;           ///< see the contract above
+    bool useUnscaledTime = false;    ///< simulate in real seconds, whatever the time scale
 
     static void describe(Fields<ParticleSystem>& f);
 

@@ -50,15 +50,19 @@ inline unsigned nextCodepoint(std::string_view text, std::size_t& i) {
     return cp;
 }
 
-/// Lays out text at `pixelHeight`: calls visit(glyph, penX, baselineY) for each glyph, in pixels
-/// relative to the start of the first baseline (y up; each '\n' moves one line height down).
-/// Codepoints the font lacks show as '?'. Returns the size: the widest line, and the pixel height
-/// plus one line height per line break (nothing for empty text).
+/// Lays out text at `pixelHeight` (drawn at Font::drawnHeight of it, from its face): calls
+/// visit(face, glyph, penX, baselineY, scale) for each glyph, in pixels relative to the start of
+/// the first baseline (y up; each '\n' moves one line height down), `scale` taking face pixels to
+/// drawn ones (1 up to the tallest face). Codepoints the font lacks show as '?'. Returns the
+/// size: the widest line, and the drawn height plus one line height per line break (nothing for
+/// empty text).
 template <class Visit>
 Vec2 layout(const Font& font, std::string_view text, float pixelHeight, Visit&& visit) {
-    if (text.empty()) return {0.0f, 0.0f};
-    const float scale = pixelHeight / font.bakePixelHeight();
-    const float lineStep = font.lineHeight() * scale;
+    const float drawn = Font::drawnHeight(pixelHeight);
+    if (text.empty() || drawn <= 0.0f) return {0.0f, 0.0f};
+    const Font::Face& face = font.face(drawn);
+    const float scale = drawn / face.pixelHeight;
+    const float lineStep = face.lineHeight * scale;
     float penX = 0.0f;
     float baseline = 0.0f;
     float widest = 0.0f;
@@ -73,14 +77,14 @@ Vec2 layout(const Font& font, std::string_view text, float pixelHeight, Visit&& 
             continue;
         }
         if (cp == '\r') continue;
-        const Font::Glyph* g = font.glyph(cp == '\t' ? ' ' : cp);
-        if (!g) g = font.glyph('?');
+        const Font::Glyph* g = face.glyph(cp == '\t' ? ' ' : cp);
+        if (!g) g = face.glyph('?');
         if (!g) continue;
-        visit(*g, penX, baseline);
+        visit(face, *g, penX, baseline, scale);
         penX += g->advance * scale;
     }
     widest = std::max(widest, penX);
-    return {widest, pixelHeight + static_cast<float>(breaks) * lineStep};
+    return {widest, drawn + static_cast<float>(breaks) * lineStep};
 }
 
 }  // namespace engine::textlayout

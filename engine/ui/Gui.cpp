@@ -15,11 +15,13 @@ void drawText(Batch2D& batch, const Rect& screen, std::string_view text, const G
     if (text.empty() || style.fontSize <= 0.0f) return;
     const std::shared_ptr<Font> font = Font::defaultFont();
     if (!font) return;  // reported once by Font::defaultFont
-    const float scale = style.fontSize / font->bakePixelHeight();
-    const float lineStep = font->lineHeight() * scale;
+    const float height = Font::drawnHeight(style.fontSize);
+    const Font::Face& face = font->face(height);
+    const float scale = height / face.pixelHeight;
+    const float lineStep = face.lineHeight * scale;
     // The caps of each line sit in the middle of its line box.
-    const Font::Glyph* capital = font->glyph('H');
-    const float capHeight = capital ? capital->y1 * scale : style.fontSize * 0.7f;
+    const Font::Glyph* capital = face.glyph('H');
+    const float capHeight = capital ? capital->y1 * scale : height * 0.7f;
     const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
 
     const float top = screen.y + screen.height;
@@ -47,6 +49,11 @@ void fill(Batch2D& batch, const Rect& screen, const Color& color) {
 GuiSkin& Gui::skin() {
     static GuiSkin skin;
     return skin;
+}
+
+float Gui::pixelsPerPoint() {
+    const int shortSide = std::min(Screen::width(), Screen::height());
+    return std::max(1.0f, static_cast<float>(shortSide) / 320.0f);
 }
 
 Gui::Pass::Pass(Batch2D& batch, GuiInput& input) : batch_(batch), input_(input), outer_(Gui::current_) { Gui::current_ = this; }

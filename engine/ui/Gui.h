@@ -20,6 +20,10 @@ class Gui {
 public:
     /// The default styles; a game may restyle them for every control at once.
     static GuiSkin& skin();
+    /// Pixels per GUI point on this screen: 1 on a screen whose short side is 320 pixels or
+    /// less, growing with it (2.25 at 1280x720, 3.375 at 1080x1920), so a control sized in points
+    /// stays the same size to the eye on a dense phone screen.
+    static float pixelsPerPoint();
 
     /// A push button with a centred label (lines split at '\n'); true in the frame it is clicked.
     static bool button(const Rect& rectTopLeftOrigin, std::string_view label, const GuiStyle& style = skin().button);

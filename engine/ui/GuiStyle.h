@@ -9,8 +9,8 @@ namespace engine {
 struct GuiStyle {
     float fontSize = 22.0f;                               ///< text height in pixels
     Color textColor = Color::white();                     ///< label colour
-    Color background{0.25f, 0.28f, 0.36f, 0.85f};         ///< box colour at rest (alpha 0: none)
-    Color pressedBackground{0.42f, 0.46f, 0.58f, 0.95f};  ///< box colour while a finger holds it
+    Color background{0.10f, 0.12f, 0.19f, 0.92f};         ///< box colour at rest (alpha 0: none); white text reads on it
+    Color pressedBackground{0.27f, 0.34f, 0.52f, 0.96f};  ///< box colour while a finger holds it
 };
 
 /// The default style of each kind of control.

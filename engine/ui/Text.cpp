@@ -54,8 +54,11 @@ void Text::buildMesh(Batch2D& batch, const Rect& rect, float alpha) const {
     const std::shared_ptr<Font> font = Font::defaultFont();
     if (!font) return;  // Font logs the missing file
 
-    const float pixelHeight = fontSize * canvasScale();
-    const float lineStep = font->lineHeight() * pixelHeight / font->bakePixelHeight();
+    // Drawn at whole pixel heights, texel for pixel from the face of that height.
+    const float pixelHeight = Font::drawnHeight(fontSize * canvasScale());
+    if (pixelHeight <= 0.0f) return;
+    const Font::Face& face = font->face(pixelHeight);
+    const float lineStep = face.lineHeight * pixelHeight / face.pixelHeight;
     // The block's height as Font::measure gives it: the text height plus a line per break.
     const auto breaks = static_cast<float>(std::count(text.begin(), text.end(), '\n'));
     const float blockHeight = pixelHeight + breaks * lineStep;

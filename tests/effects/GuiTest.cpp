@@ -245,7 +245,7 @@ TEST_F(GuiTest, StatsOverlayShowsFrameTimeDrawCallsAndTriangles) {
     engine::Batch2D on;
     overlay.drawScreen(on);
     ASSERT_GE(on.commands().size(), 2u);  // the backing box, then the text
-    EXPECT_EQ(on.commands()[1].texture, engine::Font::defaultFont()->atlas());
+    EXPECT_EQ(on.commands()[1].texture, engine::Font::defaultFont()->face(18).atlas);  // the overlay's 18 px
     const auto glyphs = std::count_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n'; });
     EXPECT_EQ(on.vertices().size(), 4u * static_cast<std::size_t>(1 + glyphs));
     for (const auto& v : on.vertices()) {

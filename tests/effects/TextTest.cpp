@@ -1,6 +1,7 @@
 // Fonts baked with stb_truetype and text in the screen batch: the atlas, measuring, one quad
 // per visible glyph, line breaks, missing glyphs, and how batches group their draws.
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,7 +74,7 @@ TEST_F(TextTest, MeasureScalesWithHeightAndCountsLines) {
     EXPECT_EQ(small.y, 16.0f);
     EXPECT_EQ(font->measure("", 16.0f), (Vec2{0, 0}));
 
-    const float lineStep = font->lineHeight() * 16.0f / font->bakePixelHeight();
+    const float lineStep = font->face(16.0f).lineHeight;
     const Vec2 two = font->measure("ab\nabcd", 16.0f);
     EXPECT_EQ(two.x, font->measure("abcd", 16.0f).x);
     EXPECT_NEAR(two.y, 16.0f + lineStep, 1e-4f);
@@ -88,11 +89,12 @@ TEST_F(TextTest, TextIsOneQuadPerVisibleGlyphFromTheAtlas) {
     ASSERT_EQ(quads(batch), 2u);  // the space draws nothing
     ASSERT_EQ(batch.indices().size(), 12u);
     ASSERT_EQ(batch.commands().size(), 1u);
-    EXPECT_EQ(batch.commands()[0].texture, font->atlas());
+    const Font::Face& face = font->face(16.0f);  // drawn texel for pixel
+    EXPECT_EQ(batch.commands()[0].texture, face.atlas);
     EXPECT_EQ(batch.commands()[0].indexCount, 12u);
 
-    const float s = 16.0f / font->bakePixelHeight();
-    const Font::Glyph* a = font->glyph('A');
+    const float s = 1.0f;
+    const Font::Glyph* a = face.glyph('A');
     const auto& v = batch.vertices();
     EXPECT_NEAR(v[0].position.x, origin.x + a->x0 * s, 1e-4f);
     EXPECT_NEAR(v[0].position.y, origin.y + a->y0 * s, 1e-4f);
@@ -100,12 +102,13 @@ TEST_F(TextTest, TextIsOneQuadPerVisibleGlyphFromTheAtlas) {
     EXPECT_EQ(v[0].uv, (Vec2{a->u0, a->v0}));
     EXPECT_EQ(v[2].uv, (Vec2{a->u1, a->v1}));
     EXPECT_EQ(v[0].color, engine::Color::red());
-    const float bStart = origin.x + (a->advance + font->glyph(' ')->advance + font->glyph('B')->x0) * s;
+    // Each glyph starts on the whole pixel nearest its pen position.
+    const float bStart = std::round(origin.x + a->advance + face.glyph(' ')->advance) + face.glyph('B')->x0;
     EXPECT_NEAR(v[4].position.x, bStart, 1e-3f);
 }
 
 TEST_F(TextTest, LineBreaksUtf8AndMissingGlyphs) {
-    const float s = 16.0f / font->bakePixelHeight();
+    const Font::Face& face = font->face(16.0f);
     struct Case {
         const char* text;      ///< UTF-8
         std::size_t quads;     ///< glyphs drawn
@@ -117,14 +120,45 @@ TEST_F(TextTest, LineBreaksUtf8AndMissingGlyphs) {
         Batch2D batch;
         batch.addText(*font, c.text, {0, 0}, 16.0f, engine::Color::white());
         ASSERT_EQ(quads(batch), c.quads);
-        EXPECT_EQ(batch.vertices().back().uv.x, font->glyph(c.lastGlyph)->u0);
+        EXPECT_EQ(batch.vertices().back().uv.x, face.glyph(c.lastGlyph)->u0);
     }
 
     Batch2D batch;
     batch.addText(*font, "T\nT", {10, 100}, 16.0f, engine::Color::white());
     ASSERT_EQ(quads(batch), 2u);
-    EXPECT_NEAR(batch.vertices()[0].position.y - batch.vertices()[4].position.y, font->lineHeight() * s, 1e-4f);
+    EXPECT_NEAR(batch.vertices()[0].position.y - batch.vertices()[4].position.y, face.lineHeight, 1e-4f);
     EXPECT_EQ(batch.vertices()[0].position.x, batch.vertices()[4].position.x);
+}
+
+TEST_F(TextTest, EachWholePixelHeightHasItsOwnFaceBakedOnce) {
+    struct Case {
+        float asked;  ///< pixel height of the text
+        float drawn;  ///< the height its face was baked at
+    };
+    for (const Case& c : {Case{16.0f, 16.0f}, Case{13.4f, 13.0f}, Case{93.6f, 94.0f}, Case{0.3f, 1.0f}}) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(Font::drawnHeight(c.asked), c.drawn);
+        const Font::Face& face = font->face(c.asked);
+        EXPECT_EQ(face.pixelHeight, c.drawn);
+        EXPECT_EQ(&font->face(c.drawn), &face);  // baked once
+        EXPECT_EQ(font->measure("H", c.asked).y, c.drawn);
+        // Texel for pixel: a glyph's quad is as many pixels as its atlas rectangle holds texels.
+        const Font::Glyph* h = face.glyph('H');
+        EXPECT_NEAR((h->u1 - h->u0) * static_cast<float>(face.atlas->width()), h->x1 - h->x0, 1e-3f);
+        if (c.drawn > 4.0f) {
+            EXPECT_GT(h->y1, c.drawn * 0.5f);
+        }
+    }
+    // Taller than the tallest face: drawn as asked, scaled from that face.
+    const float tall = Font::kLargestFace * 1.5f;
+    EXPECT_EQ(Font::drawnHeight(tall), tall);
+    EXPECT_EQ(font->face(tall).pixelHeight, static_cast<float>(Font::kLargestFace));
+    Batch2D batch;
+    batch.addText(*font, "I", {0, 0}, tall, engine::Color::white());
+    const Font::Glyph* i = font->face(tall).glyph('I');
+    EXPECT_NEAR(batch.vertices()[2].position.y, i->y1 * 1.5f, 1e-3f);
+    EXPECT_EQ(font->measure("", 20.0f), (Vec2{0, 0}));
+    EXPECT_EQ(font->measure("H", 0.0f), (Vec2{0, 0}));
 }
 
 TEST_F(TextTest, BatchGroupsRunsOfOneTextureAndAppendsInOrder) {

@@ -125,7 +125,7 @@ TEST_F(TextDraw, TextIsGlyphQuadsPlacedByItsAlignment) {
     engine::Text& t = label(1.0f, engine::TextAlignment::UpperLeft);
     draw();
     EXPECT_EQ(quads(batch), 7u);  // "Level 12" less the space
-    EXPECT_EQ(batch.commands()[0].texture, engine::Font::defaultFont()->atlas());
+    EXPECT_EQ(batch.commands()[0].texture, engine::Font::defaultFont()->face(20).atlas);  // its own size
     Rect r = boundsOf(batch);
     EXPECT_NEAR(r.x, 100, 3);
     EXPECT_NEAR(r.y + r.height, 300, 6);  // the cap height reaches near the top
@@ -153,7 +153,7 @@ TEST_F(TextDraw, TheFontSizeScalesWithTheCanvasAndEachLineIsAlignedOnItsOwn) {
     engine::Canvas& cv = *t.canvas();
     cv.referenceResolution = {1280, 720};  // scale 2
     draw();
-    EXPECT_NEAR(boundsOf(batch).height, 2 * oneX, 0.5f);
+    EXPECT_NEAR(boundsOf(batch).height, 2 * oneX, 2.0f);  // each size its own whole-pixel glyph boxes
 
     cv.referenceResolution = {0, 0};
     engine::Screen::setSize(1280, 720);

@@ -33,9 +33,10 @@ protected:
         frame();
     }
 
-    // The button is 32 × 32 at (width − 64, 32) from the top left: its centre on a 1280 × 720
-    // screen is (1232, 720 − 48) from the bottom left.
-    static constexpr engine::Vec2 kButton{1232, 672};
+    // The button is 32 × 32 GUI points with its top-right corner at (width − 32, 32) from the top
+    // left; a 1280 × 720 screen has 2.25 pixels a point, so it is 72 pixels a side and its centre
+    // is (1212, 720 − 68) from the bottom left.
+    static constexpr engine::Vec2 kButton{1212, 652};
 
     engine::GuiSystem gui{runtime};                 ///< runs drawGui() once a frame, headless
     engine::RenderStatsOverlay* overlay = nullptr;  ///< what the button switches
@@ -50,6 +51,7 @@ TEST_F(StatsToggle, EachPressOfTheButtonFlipsTheOverlay) {
     EXPECT_FALSE(overlay->m_Enable);
     tap({kButton.x - 40, kButton.y});
     tap({kButton.x, kButton.y + 40});
+    EXPECT_EQ(engine::Gui::pixelsPerPoint(), 2.25f);
     EXPECT_FALSE(overlay->m_Enable) << "presses beside the button do nothing";
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlDevice.h"
@@ -166,6 +167,10 @@ void LookPictureTest::expectRealSpeedInFrontOfTheResultCamera(bool won, float me
     tapTitle();
     screen().run(60);  // the tap's burst of full speed is over
     ASSERT_NEAR(engine::Time::current().timeScale(), 0.1f, 1e-4f) << "no finger down: the world crawls";
+    // The game draws every random number from one stream, so the effect's drops would depend on
+    // what the level drew before (its looping particles, say); the stream starts again here, at
+    // the run's seed, so the effect alone decides where they go.
+    engine::Random::seed(1);
     GameManager::Instance()->GoToResult(won, 1);
     engine::ParticleSystem& effect = won ? *resultWindow().winParticles[0] : *resultWindow().loseParticles[0];
     ASSERT_TRUE(effect.isPlaying());

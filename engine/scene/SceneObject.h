@@ -46,6 +46,11 @@ public:
     /// Path from the root, "Root/Child/Name", for the log.
     std::string path() const;
     std::string displayName() const override { return path(); }
+    /// Where content built it: "file#pointer" ("scenes/Level_1.json#/objects/4"); an object of a
+    /// template instance keeps the template file's place, the instance root the scene's. Empty
+    /// for objects made at run time. Copies keep their original's.
+    const std::string& source() const { return source_; }
+    void setSource(std::string source) { source_ = std::move(source); }
 
     /// Adds a component; it comes to life at once when the object is awake and active.
     template <class T, class... A>
@@ -118,6 +123,7 @@ private:
     void setDormantRecursive(bool dormant);
 
     std::string name_;                                     ///< not unique
+    std::string source_;                                   ///< content file and JSON pointer, or empty
     std::string tag_ = "Untagged";                         ///< one of the project's tags
     int layer_ = 0;                                        ///< 0..31
     bool activeSelf_ = true;                               ///< own flag

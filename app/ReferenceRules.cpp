@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "app/ContentPlace.h"
+#include "engine/anim/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "src/shared/IInteractable.h"
 #include "src/character/Character.h"
 #include "src/character/InteractionController.h"
 #include "src/character/TimeController.h"
@@ -100,6 +106,50 @@ const std::vector<RequiredField>& requiredFields() {
     return fields;
 }
 
+/// A component another one needs beside it (or below it), which nothing names in a field.
+struct Companion {
+    const char* needs;                                      ///< for the message
+    std::function<bool(const engine::Component&)> missing;  ///< true when the component is of the type and lacks it
+    const char* without;                                    ///< what the game does without it
+};
+
+template <class C, class F>
+Companion companion(const char* needs, F lacks, const char* without) {
+    return {needs,
+            [lacks](const engine::Component& c) {
+                const auto* typed = dynamic_cast<const C*>(&c);
+                return typed && lacks(*typed);
+            },
+            without};
+}
+
+/// What the components look up on their own object (or below it) when they come to life.
+const std::vector<Companion>& companions() {
+    static const std::vector<Companion> list = {
+        companion<Enemy>("a CapsuleCollider on its object", [](const Enemy& e) { return !e.getComponent<engine::CapsuleCollider>(); },
+                         "bullets and punches cannot find it"),
+        companion<Enemy>("a Rigidbody on its object", [](const Enemy& e) { return !e.getComponent<engine::Rigidbody>(); },
+                         "its capsule is static level geometry"),
+        companion<Enemy>("a NavMeshAgent on its object", [](const Enemy& e) { return !e.getComponent<engine::NavMeshAgent>(); },
+                         "it cannot start"),
+        companion<Enemy>("a held item (an Item or Weapon) on it or below it",
+                         [](const Enemy& e) { return !e.getComponentInChildren<IInteractable>(); }, "it cannot start"),
+        companion<RangedEnemy>("a Weapon as its held item",
+                               [](const RangedEnemy& e) {
+                                   const auto* held = e.getComponentInChildren<IInteractable>();
+                                   return held && !dynamic_cast<const Weapon*>(held);
+                               },
+                               "it never shoots and its fire point is not left in place"),
+        companion<HostageController>("an Animator on its object", [](const HostageController& h) { return !h.getComponent<engine::Animator>(); },
+                                     "it cannot start"),
+        companion<Item>("a Rigidbody on its object", [](const Item& i) { return !i.getComponent<engine::Rigidbody>(); },
+                        "it cannot fly into the hand or be thrown"),
+        companion<Item>("a Collider on its object", [](const Item& i) { return !i.getComponent<engine::Collider>(); },
+                        "a tap cannot grab it"),
+    };
+    return list;
+}
+
 }  // namespace
 
 void checkReferences(const engine::SceneObject& root, ContentProblems& problems) {
@@ -110,6 +160,9 @@ void checkReferences(const engine::SceneObject& root, ContentProblems& problems)
                     problems.add(placeOf(*c, f.field), typeOf(*c) + " on \"" + o.name() + "\": field \"" + f.field + "\" is not set (" +
                                                             f.without + ")");
                 }
+            }
+            for (const Companion& m : companions()) {
+                if (m.missing(*c)) problems.add(placeOf(*c), typeOf(*c) + " on \"" + o.name() + "\": needs " + m.needs + " (" + m.without + ")");
             }
         }
     });

@@ -62,7 +62,8 @@ Json hostage(const Json& position, int id) {
     return Json::parse(R"({
       "name": "Hostage", "position": )" + position.dump() + R"(,
       "components": [{"type": "HostageController", "data": {"type": "HostageData"}, "smile": )" + std::to_string(id + 1) +
-                       R"(, "renderer": )" + std::to_string(id + 2) + R"(}],
+                       R"(, "renderer": )" + std::to_string(id + 2) + R"(},
+                     {"type": "Animator"}],
       "children": [
         {"name": "Smile", "components": [{"type": "SpriteRenderer", "id": )" + std::to_string(id + 1) + R"(}]},
         {"name": "Body", "components": [{"type": "MeshRenderer", "id": )" + std::to_string(id + 2) + R"(}]}
@@ -189,6 +190,10 @@ TEST_F(ContentRulesTest, EachMistakeIsReportedOnceAtItsPlace) {
          "field \"cameraAnchor\" is not set"},
         {"player without a grab anchor", drop("/objects/4/components/2/grabAnchor"), at("/objects/4/components/2/grabAnchor"),
          "field \"grabAnchor\" is not set"},
+        {"enemy without its agent", drop(std::string(kEnemy) + "/components/2"), at(std::string(kEnemy) + "/components/2"),
+         "needs a NavMeshAgent on its object"},
+        {"ranged enemy holding a plain item", set(weapon, Json{{"type", "Item"}, {"itemData", {{"type", "ItemData"}}}}), at(enemyComp), "needs a Weapon as its held item"},
+        {"hostage without its animator", drop("/objects/5/children/1/components/1"), at(hostageComp), "needs an Animator"},
         // What a level holds.
         {"no player", drop("/objects/4"), at("/objects"), "0 players"},
         {"a second level controller", add({{"name", "Level2"}, {"components", Json::array({{{"type", "LevelController"}, {"path", 10}, {"cart", 20}, {"gameZone", 30}}})}}), at("/objects"),

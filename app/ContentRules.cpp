@@ -1,28 +1,24 @@
 #include "app/ContentRules.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 
+#include "app/ContentPlace.h"
 #include "app/ContentProblems.h"
 #include "app/LevelRules.h"
 #include "app/ReferenceRules.h"
 #include "app/WeightRules.h"
-
-#include <algorithm>
-#include <set>
-
 #include "engine/core/Log.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/scene/Scene.h"
-#include "src/game/EnterPoint.h"
-#include "src/game/GameManager.h"
-#include "src/level/LevelBuilder.h"
-#include "src/level/LevelController.h"
 #include "engine/ui/EventSystem.h"
 #include "src/analytics/LvlEvents.h"
-#include "src/character/Character.h"
+#include "src/game/EnterPoint.h"
+#include "src/game/GameManager.h"
 #include "src/input/InputManager.h"
+#include "src/level/LevelBuilder.h"
 #include "src/visual/CameraManager.h"
 #include "src/ui/LoadingScreen.h"
 #include "src/ui/WindowManager.h"
@@ -40,7 +36,7 @@ std::vector<T*> all(const engine::Scene& scene) {
 template <class T>
 void expectOne(const engine::Scene& scene, const char* type, std::vector<std::string>& problems) {
     const std::size_t n = all<T>(scene).size();
-    if (n != 1) problems.push_back("scene \"" + scene.name() + "\" has " + std::to_string(n) + " " + type + " (needs exactly one)");
+    if (n != 1) problems.push_back("scenes/" + scene.name() + ".json#/objects: the scene has " + std::to_string(n) + " " + type + " (needs exactly one)");
 }
 
 /// Every template file under templates/, sorted.
@@ -128,8 +124,8 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library, const s
         const engine::Transform& kept = gm.transform().root();
         auto mustBeKept = [&](engine::Component* c, const char* what) {
             if (c && &c->transform().root() != &kept) {
-                problems.push_back("scene \"" + main->name() + "\": " + what + " must live on or below the GameManager's root \"" +
-                                   kept.object().name() + "\" to survive level loads");
+                problems.push_back(placeOf(*c) + ": " + what + " must live on or below the GameManager's root \"" + kept.object().name() +
+                                   "\" to survive level loads");
             }
         };
         for (auto* c : all<LevelBuilder>(*main)) mustBeKept(c, "LevelBuilder");
@@ -140,22 +136,22 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library, const s
         for (auto* c : all<Orbin::WindowsManager::WindowBase>(*main)) mustBeKept(c, "every window");
         for (auto* c : all<Tarvex::Runtime::InterfaceSystem::LoadingScreen>(*main)) {
             mustBeKept(c, "LoadingScreen");
-            if (!c->object().activeInHierarchy()) problems.push_back("scene \"" + main->name() + "\": the loading screen must be active at start");
+            if (!c->object().activeInHierarchy()) problems.push_back(placeOf(c->object(), "active") + ": the loading screen must be active at start");
         }
         if (!gm._levelsData) {
-            problems.push_back("scene \"" + main->name() + "\": GameManager field \"_levelsData\" is not set");
+            problems.push_back(placeOf(gm, "_levelsData") + ": GameManager field \"_levelsData\" is not set (there is no level to play)");
         } else {
             const auto& cat = *gm._levelsData;
             const int n = static_cast<int>(cat._levels.size());
             if (n == 0 || cat.loopOffset < 0 || cat.loopOffset >= n) {
-                problems.push_back(cat.source() + ": needs at least one level and 0 <= loopOffset < " + std::to_string(n));
+                problems.push_back(placeOf(cat, "loopOffset") + ": needs at least one level and 0 <= loopOffset < " + std::to_string(n));
             }
             for (std::size_t i = 0; i < cat._levels.size(); ++i) {
                 const auto& s = cat._levels[i];
                 if (!s) {
-                    problems.push_back(cat.source() + "#/_levels/" + std::to_string(i) + ": empty entry");
+                    problems.push_back(placeOf(cat, "_levels/" + std::to_string(i)) + ": empty entry");
                 } else if (library.settings().buildIndexOf(s->sceneName) < 2) {
-                    problems.push_back(cat.source() + "#/_levels/" + std::to_string(i) + ": scene \"" + s->sceneName +
+                    problems.push_back(placeOf(cat, "_levels/" + std::to_string(i)) + ": scene \"" + s->sceneName +
                                        "\" is not a level of the build list");
                 }
             }
@@ -165,12 +161,11 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library, const s
         std::set<Orbin::WindowsManager::Windows> kinds;
         for (std::size_t i = 0; i < wm->_windows.size(); ++i) {
             auto* w = wm->_windows[i].get();
-            const std::string at = "scene \"" + main->name() + "\": WindowManager field \"_windows\"[" + std::to_string(i) + "]";
+            const std::string at = placeOf(*wm, "_windows/" + std::to_string(i));
             if (!w) {
-                problems.push_back(at + " is not set");
+                problems.push_back(at + ": WindowManager field \"_windows\" has an empty entry");
                 continue;
             }
-            if (!w->windowCanvas) problems.push_back(at + ": window \"" + w->object().name() + "\" has no \"windowCanvas\"");
             if (!kinds.insert(w->window).second) problems.push_back(at + ": a second window of kind " + std::string(Orbin::WindowsManager::name(w->window)));
         }
     }

@@ -18,6 +18,7 @@
 #include "src/character/Character.h"
 #include "src/character/InteractionController.h"
 #include "src/enemies/Enemy.h"
+#include "src/enemies/EnemyAnimatorController.h"
 #include "src/enemies/GameZone.h"
 #include "src/enemies/HostageController.h"
 #include "src/enemies/RangedEnemy.h"
@@ -157,6 +158,16 @@ bool isWithin(const engine::SceneObject& o, const engine::SceneObject& top) {
     return false;
 }
 
+/// An untagged collider on or below an enemy's animated model: EnemyAnimatorController turns it
+/// into a trigger when it comes to life, so no default query meets it.
+bool madeTrigger(const engine::Collider& c) {
+    if (!c.object().compareTag("Untagged")) return false;
+    for (const engine::SceneObject* o = &c.object(); o; o = o->parent()) {
+        if (o->getComponent<EnemyAnimatorController>()) return true;
+    }
+    return false;
+}
+
 void muzzles(const LevelUnderCheck& level, ContentProblems& problems) {
     const auto colliders = all<engine::Collider>(level.scene);
     for (const Weapon* weapon : all<Weapon>(level.scene)) {
@@ -169,7 +180,10 @@ void muzzles(const LevelUnderCheck& level, ContentProblems& problems) {
         const engine::Vec3 p = muzzle->position();
         for (const engine::Collider* c : colliders) {
             const engine::SceneObject& o = c->object();
-            if (!o.activeInHierarchy() || !c->isEnabled() || c->isTrigger() || o.layer() == engine::ProjectSettings::kIgnoreRaycastLayer) continue;
+            if (!o.activeInHierarchy() || !c->isEnabled() || c->isTrigger() || madeTrigger(*c) ||
+                o.layer() == engine::ProjectSettings::kIgnoreRaycastLayer) {
+                continue;
+            }
             if (isWithin(o, weapon->object())) continue;  // the pistol's own
             const bool capsule = c->shape() == engine::Collider::Shape::Capsule || c->shape() == engine::Collider::Shape::Controller;
             if (holder && &o == holder && capsule) continue;  // the holder's own body

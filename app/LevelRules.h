@@ -15,10 +15,12 @@
 // Muzzles: a ray or sweep that starts inside a collider does not report it. A muzzle inside its
 // holder's own capsule (the enemy's body capsule, the player's walking capsule) is what we want:
 // the holder's shots and its line of sight skip its own body. The pistol's own colliders are
-// skipped for the same reason. Anywhere else (a wall, a crate, another enemy, one of the holder's
-// own body parts) the shot and the ranged enemy's line of sight start inside that collider and
-// pass through it unseen: an enemy shoots through a wall, or, as its body part moves off the
-// muzzle while it animates, its ray meets its own arm and it stops seeing the player.
+// skipped for the same reason, and so are the untagged colliders of an enemy's animated model,
+// which EnemyAnimatorController makes triggers. Anywhere else (a wall, a crate, another enemy,
+// one of the holder's own "Enemy"-tagged body parts) the shot and the ranged enemy's line of
+// sight start inside that collider and pass through it unseen: an enemy shoots through a wall,
+// or, as its body part moves off the muzzle while it animates, its ray meets its own arm and it
+// stops seeing the player.
 
 #include <string>
 #include <vector>

@@ -140,6 +140,9 @@ const std::vector<Companion>& companions() {
                                    return held && !dynamic_cast<const Weapon*>(held);
                                },
                                "it never shoots and its fire point is not left in place"),
+        companion<EnemyAnimatorController>("an Animator on its object",
+                                           [](const EnemyAnimatorController& a) { return !a.getComponent<engine::Animator>(); },
+                                           "the enemy's body is not animated and never falls"),
         companion<HostageController>("an Animator on its object", [](const HostageController& h) { return !h.getComponent<engine::Animator>(); },
                                      "it cannot start"),
         companion<Item>("a Rigidbody on its object", [](const Item& i) { return !i.getComponent<engine::Rigidbody>(); },

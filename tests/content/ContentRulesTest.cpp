@@ -148,6 +148,13 @@ TEST_F(ContentRulesTest, ALevelThatMeetsEveryRulePasses) {
     Json level = goodLevel();
     level[Json::json_pointer(std::string(kPistol) + "/children/3/position")] = {0, -0.1, 0.5};
     EXPECT_EQ(problems(level), std::vector<std::string>{});
+    // So is one inside an untagged part of the animated model, which becomes a trigger.
+    level = goodLevel();
+    Json model = {{"name", "Model"},
+                  {"components", Json::array({{{"type", "Animator"}}, {{"type", "EnemyAnimatorController"}, {"data", {{"type", "EnemyAnimatorData"}}}}})},
+                  {"children", Json::array({box("Hand", {0, 1.4, -0.8}, {0.2, 0.2, 0.2})})}};
+    level[Json::json_pointer(std::string(kEnemy) + "/children")].push_back(model);
+    EXPECT_EQ(problems(level), std::vector<std::string>{});
 }
 
 struct Mistake {
@@ -216,7 +223,11 @@ TEST_F(ContentRulesTest, EachMistakeIsReportedOnceAtItsPlace) {
          "inside the player's walking capsule"},
         {"a muzzle inside a crate", add(box("Crate", {0, 1.4, 9.2}, {0.5, 0.5, 0.5})), at(weapon + "/muzzle"), "inside BoxCollider on \"Crate\""},
         {"a muzzle inside the holder's arm",
-         [&](Json& j) { j[Json::json_pointer(std::string(kEnemy) + "/children")].push_back(box("Arm", {0, 1.4, -0.8}, {0.2, 0.2, 0.2})); },
+         [&](Json& j) {
+             Json arm = box("Arm", {0, 1.4, -0.8}, {0.2, 0.2, 0.2});
+             arm["tag"] = "Enemy";
+             j[Json::json_pointer(std::string(kEnemy) + "/children")].push_back(arm);
+         },
          at(weapon + "/muzzle"), "a collider of its holder"},
         {"a fire point on an island", [&](Json& j) {
              j["objects"].push_back(box("Island", {40, -0.5, 0}, {4, 1, 4}));

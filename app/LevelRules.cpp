@@ -246,6 +246,10 @@ void reachable(const LevelUnderCheck& level, ContentProblems& problems) {
     if (targets.empty()) return;
     const engine::Vec3 start = character->transform().position();
 
+    if (engine::Runtime::currentOrNull()) {
+        problems.add(at(level), "reachability not checked: the navigation mesh is baked in an engine runtime of its own, and one is running already");
+        return;
+    }
     auto settings = level.library.load<engine::NavMeshSettings>("data/nav/NavMeshSettings.json");
     // The runtime goes first, as in a game session: declared last, destroyed first.
     std::unique_ptr<engine::NavWorld> world;

@@ -91,6 +91,7 @@ TEST_F(SceneLoadTest, EveryBuiltObjectAndComponentKeepsTheFileAndPointerItCameFr
     runtime->addScene(std::move(scene));
     engine::SceneObject& copy = runtime->instantiate(*runtime->findObject("Shelf"));
     EXPECT_EQ(copy.children()[0]->components()[0]->source(), "templates/Shelf.json#/root/children/0/components/0");
+    EXPECT_EQ(&copy.children()[0]->source(), &runtime->findObject("Shelf")->children()[0]->source()) << "shared, not copied";
     EXPECT_EQ(runtime->createObject("Made").source(), "");
 }
 

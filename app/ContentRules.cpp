@@ -1,19 +1,24 @@
 #include "app/ContentRules.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <set>
+#include <system_error>
 
+#include "app/ContentPlace.h"
+#include "app/ContentProblems.h"
+#include "app/LevelRules.h"
+#include "app/ReferenceRules.h"
+#include "app/WeightRules.h"
 #include "engine/core/Log.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/scene/Scene.h"
-#include "src/game/EnterPoint.h"
-#include "src/game/GameManager.h"
-#include "src/level/LevelBuilder.h"
-#include "src/level/LevelController.h"
 #include "engine/ui/EventSystem.h"
 #include "src/analytics/LvlEvents.h"
-#include "src/character/Character.h"
+#include "src/game/EnterPoint.h"
+#include "src/game/GameManager.h"
 #include "src/input/InputManager.h"
+#include "src/level/LevelBuilder.h"
 #include "src/visual/CameraManager.h"
 #include "src/ui/LoadingScreen.h"
 #include "src/ui/WindowManager.h"
@@ -28,42 +33,70 @@ std::vector<T*> all(const engine::Scene& scene) {
     return out;
 }
 
-/// Every object tagged as the player, at any depth, active or not.
-void collectPlayers(const engine::SceneObject& object, std::vector<const engine::SceneObject*>& out) {
-    if (object.tag() == Tarvex::Runtime::CharacterSystem::Character::characterTagRef) out.push_back(&object);
-    for (const auto& c : object.children()) collectPlayers(*c, out);
-}
-
-/// A level needs one player: tagged "Player", walking on a CharacterController, with a
-/// Character whose camera anchor is set (the gameplay camera is parented there).
-void checkPlayer(const engine::Scene& level, std::vector<std::string>& problems) {
-    std::vector<const engine::SceneObject*> players;
-    for (const auto& r : level.roots()) collectPlayers(*r, players);
-    const std::string at = "scene \"" + level.name() + "\"";
-    if (players.size() != 1) {
-        problems.push_back(at + " has " + std::to_string(players.size()) + " objects tagged \"Player\" (needs exactly one)");
-        return;
-    }
-    const engine::SceneObject& player = *players.front();
-    const std::string who = at + ": player \"" + player.name() + "\"";
-    if (!player.getComponent<engine::CharacterController>()) problems.push_back(who + " has no CharacterController");
-    const auto* character = player.getComponent<Tarvex::Runtime::CharacterSystem::Character>();
-    if (!character) {
-        problems.push_back(who + " has no Character");
-    } else if (!character->cameraAnchor) {
-        problems.push_back(who + ": Character field \"cameraAnchor\" is not set");
-    }
-}
-
 template <class T>
 void expectOne(const engine::Scene& scene, const char* type, std::vector<std::string>& problems) {
     const std::size_t n = all<T>(scene).size();
-    if (n != 1) problems.push_back("scene \"" + scene.name() + "\" has " + std::to_string(n) + " " + type + " (needs exactly one)");
+    if (n != 1) problems.push_back("scenes/" + scene.name() + ".json#/objects: the scene has " + std::to_string(n) + " " + type + " (needs exactly one)");
+}
+
+/// Every template file under templates/, sorted.
+std::vector<std::string> templateFiles(const engine::ContentLibrary& library) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    const auto dir = library.root() / "templates";
+    if (!std::filesystem::is_directory(dir, ec)) return out;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); it != std::filesystem::recursive_directory_iterator(); ++it) {
+        if (it->is_regular_file() && it->path().extension() == ".json") out.push_back(it->path().lexically_relative(library.root()).generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void checkLevel(engine::ContentLibrary& library, const std::string& name, int buildIndex, const std::vector<std::string>& ruleNames,
+                ContentProblems& found) {
+    auto level = library.buildScene(name, buildIndex);
+    if (!level) return;
+    const LevelUnderCheck under{*level, "scenes/" + name + ".json", buildIndex, library};
+    for (const LevelRule& rule : levelRules()) {
+        if (std::find(ruleNames.begin(), ruleNames.end(), rule.name) != ruleNames.end()) rule.check(under, found);
+    }
 }
 
 }  // namespace
 
-std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
+std::vector<std::string> checkLevelScene(engine::ContentLibrary& library, const std::string& name, int buildIndex,
+                                         const std::vector<std::string>& levelRules) {
+    ContentProblems found;
+    engine::log::Capture quiet;  // scene errors are reported by the loading check already
+    if (auto scene = library.buildScene(name, buildIndex)) {
+        for (const auto& r : scene->roots()) {
+            checkReferences(*r, found);
+            checkWeights(*r, found);
+        }
+    }
+    checkLevel(library, name, buildIndex, levelRules, found);
+    return found.lines();
+}
+
+const std::vector<std::string>& shippedLevelRules() {
+    // The level rules tarvex-content holds the shipped levels to. Every rule of levelRules() is
+    // built and tested on broken fixtures; one comes in here once the shipped levels meet it.
+    // Not yet in: "finish", "elevator" and "zonesHoldEnemies" (today's levels have no finish, no
+    // elevator and no enemies yet), and "tags" (the practice targets of TargetStand.json are
+    // Items tagged "Enemy").
+    static const std::vector<std::string> rules = {
+        "player", "levelController", "enemiesInZones", "grabAnchor", "muzzles", "reachable",
+    };
+    return rules;
+}
+
+std::vector<std::string> allLevelRules() {
+    std::vector<std::string> names;
+    for (const LevelRule& rule : levelRules()) names.emplace_back(rule.name);
+    return names;
+}
+
+std::vector<std::string> checkGameRules(engine::ContentLibrary& library, const std::vector<std::string>& ruleNames) {
     std::vector<std::string> problems;
     const auto& list = library.settings().buildList;
     if (list.size() < 3) {
@@ -91,8 +124,8 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
         const engine::Transform& kept = gm.transform().root();
         auto mustBeKept = [&](engine::Component* c, const char* what) {
             if (c && &c->transform().root() != &kept) {
-                problems.push_back("scene \"" + main->name() + "\": " + what + " must live on or below the GameManager's root \"" +
-                                   kept.object().name() + "\" to survive level loads");
+                problems.push_back(placeOf(*c) + ": " + what + " must live on or below the GameManager's root \"" + kept.object().name() +
+                                   "\" to survive level loads");
             }
         };
         for (auto* c : all<LevelBuilder>(*main)) mustBeKept(c, "LevelBuilder");
@@ -103,22 +136,22 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
         for (auto* c : all<Orbin::WindowsManager::WindowBase>(*main)) mustBeKept(c, "every window");
         for (auto* c : all<Tarvex::Runtime::InterfaceSystem::LoadingScreen>(*main)) {
             mustBeKept(c, "LoadingScreen");
-            if (!c->object().activeInHierarchy()) problems.push_back("scene \"" + main->name() + "\": the loading screen must be active at start");
+            if (!c->object().activeInHierarchy()) problems.push_back(placeOf(c->object(), "active") + ": the loading screen must be active at start");
         }
         if (!gm._levelsData) {
-            problems.push_back("scene \"" + main->name() + "\": GameManager field \"_levelsData\" is not set");
+            problems.push_back(placeOf(gm, "_levelsData") + ": GameManager field \"_levelsData\" is not set (there is no level to play)");
         } else {
             const auto& cat = *gm._levelsData;
             const int n = static_cast<int>(cat._levels.size());
             if (n == 0 || cat.loopOffset < 0 || cat.loopOffset >= n) {
-                problems.push_back(cat.source() + ": needs at least one level and 0 <= loopOffset < " + std::to_string(n));
+                problems.push_back(placeOf(cat, "loopOffset") + ": needs at least one level and 0 <= loopOffset < " + std::to_string(n));
             }
             for (std::size_t i = 0; i < cat._levels.size(); ++i) {
                 const auto& s = cat._levels[i];
                 if (!s) {
-                    problems.push_back(cat.source() + "#/_levels/" + std::to_string(i) + ": empty entry");
+                    problems.push_back(placeOf(cat, "_levels/" + std::to_string(i)) + ": empty entry");
                 } else if (library.settings().buildIndexOf(s->sceneName) < 2) {
-                    problems.push_back(cat.source() + "#/_levels/" + std::to_string(i) + ": scene \"" + s->sceneName +
+                    problems.push_back(placeOf(cat, "_levels/" + std::to_string(i)) + ": scene \"" + s->sceneName +
                                        "\" is not a level of the build list");
                 }
             }
@@ -128,14 +161,28 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
         std::set<Orbin::WindowsManager::Windows> kinds;
         for (std::size_t i = 0; i < wm->_windows.size(); ++i) {
             auto* w = wm->_windows[i].get();
-            const std::string at = "scene \"" + main->name() + "\": WindowManager field \"_windows\"[" + std::to_string(i) + "]";
+            const std::string at = placeOf(*wm, "_windows/" + std::to_string(i));
             if (!w) {
-                problems.push_back(at + " is not set");
+                problems.push_back(at + ": WindowManager field \"_windows\" has an empty entry");
                 continue;
             }
-            if (!w->windowCanvas) problems.push_back(at + ": window \"" + w->object().name() + "\" has no \"windowCanvas\"");
             if (!kinds.insert(w->window).second) problems.push_back(at + ": a second window of kind " + std::string(Orbin::WindowsManager::name(w->window)));
         }
+    }
+    // Every scene of the build list and every template: references and divisors.
+    ContentProblems found;
+    auto checkTree = [&](const engine::SceneObject& root) {
+        checkReferences(root, found);
+        checkWeights(root, found);
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::unique_ptr<engine::Scene> built = i < 2 ? nullptr : library.buildScene(list[i], static_cast<int>(i));
+        const engine::Scene* scene = i == 0 ? entry.get() : i == 1 ? main.get() : built.get();
+        if (!scene) continue;
+        for (const auto& r : scene->roots()) checkTree(*r);
+    }
+    for (const std::string& path : templateFiles(library)) {
+        if (auto t = library.loadTemplate(path); t && t->root()) checkTree(*t->root());
     }
     // The levels are the scenes the catalogue names (the build list may hold demo scenes too).
     std::set<std::string> levels;
@@ -145,23 +192,9 @@ std::vector<std::string> checkGameRules(engine::ContentLibrary& library) {
         }
     }
     for (std::size_t i = 2; i < list.size(); ++i) {
-        if (!levels.count(list[i])) continue;
-        auto level = library.buildScene(list[i], static_cast<int>(i));
-        if (!level) continue;
-        auto controllers = all<Tarvex::Runtime::LevelSystem::LevelController>(*level);
-        if (controllers.size() != 1) {
-            problems.push_back("scene \"" + list[i] + "\" has " + std::to_string(controllers.size()) + " LevelController (needs exactly one)");
-            continue;
-        }
-        auto& lc = *controllers.front();
-        if (!lc.path) problems.push_back("scene \"" + list[i] + "\": LevelController field \"path\" is not set");
-        if (!lc.cart) problems.push_back("scene \"" + list[i] + "\": LevelController field \"cart\" is not set");
-        if (lc.cart && lc.path && lc.cart->path.get() != lc.path.get()) {
-            problems.push_back("scene \"" + list[i] + "\": the cart rides a different path than the LevelController's");
-        }
-        if (lc.path && lc.path->waypoints.size() < 2) problems.push_back("scene \"" + list[i] + "\": the guide path needs at least two waypoints");
-        checkPlayer(*level, problems);
+        if (levels.count(list[i])) checkLevel(library, list[i], static_cast<int>(i), ruleNames, found);
     }
+    for (const std::string& line : found.lines()) problems.push_back(line);
     return problems;
 }
 

@@ -22,23 +22,25 @@ std::filesystem::path defaultDataDir() {
 std::string gameUsage() {
     return "usage: tarvex [--headless] [--width W] [--height H] [--fullscreen] [--screenshot FILE.png]\n"
            "              [--mute] [--frames N] [--seconds S] [--data-dir DIR] [--content DIR]\n"
-           "              [--input FILE] [--report FILE] [--seed N] [--scene NAME]\n"
+           "              [--input FILE] [--record FILE] [--report FILE] [--seed N] [--scene NAME]\n"
            "              [--log-level debug|info|warning|error] [--no-interpolation]\n"
            "              [--vibration on|off] [--no-vibration] [--java-classpath PATH]\n"
            "              [--debug]\n";
 }
 
-bool checkReportTarget(const std::filesystem::path& file, std::string& error) {
+bool checkReportTarget(const std::filesystem::path& file, std::string& error) { return checkOutputTarget("--report", file, error); }
+
+bool checkOutputTarget(const std::string& option, const std::filesystem::path& file, std::string& error) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
-        error = "--report " + file.string() + ": is a directory, not a file";
+        error = option + " " + file.string() + ": is a directory, not a file";
         return false;
     }
     const bool existed = std::filesystem::exists(file, ec);
     errno = 0;
     std::ofstream probe(file, std::ios::app);
     if (!probe) {
-        error = "--report " + file.string() + ": cannot be written" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : "");
+        error = option + " " + file.string() + ": cannot be written" + (errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : "");
         return false;
     }
     probe.close();
@@ -113,6 +115,10 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             const std::string* v = value();
             if (!v) return std::nullopt;
             o.input = *v;
+        } else if (a == "--record") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            o.record = *v;
         } else if (a == "--report") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -153,6 +159,13 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             o.scene = *v;
         } else {
             error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (o.record && o.report) {
+        std::error_code ec;
+        if (std::filesystem::weakly_canonical(*o.record, ec) == std::filesystem::weakly_canonical(*o.report, ec)) {
+            error = "--record and --report name the same file, " + o.record->string();
             return std::nullopt;
         }
     }

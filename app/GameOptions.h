@@ -23,6 +23,7 @@ struct GameOptions {
     std::filesystem::path contentDir;     ///< the content folder
     std::optional<std::filesystem::path> input;   ///< pointer script
     std::optional<std::filesystem::path> report;  ///< JSON summary at the end
+    std::optional<std::filesystem::path> record;  ///< every pointer event of the run, as a pointer script
     std::uint64_t seed = 1;               ///< random seed
     std::string logLevel = "info";        ///< lowest printed severity
     std::string scene;                    ///< start here instead of the entry scene
@@ -37,5 +38,7 @@ std::string gameUsage();
 /// Whether the report can be written to `file`, tried before the run (a file that was not there
 /// is not left behind); false, with the reason in `error`, when it cannot.
 bool checkReportTarget(const std::filesystem::path& file, std::string& error);
+/// The same test for the file an option (named in the message, "--record") writes.
+bool checkOutputTarget(const std::string& option, const std::filesystem::path& file, std::string& error);
 
 }  // namespace tarvex_app

@@ -6,6 +6,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "app/ClosingLine.h"
 #include "app/GameOptions.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
         std::cerr << "tarvex: " << error << "\n";
         return 2;
     }
+    if (options->record && !tarvex_app::checkOutputTarget("--record", *options->record, error)) {
+        std::cerr << "tarvex: " << error << "\n";
+        return 2;
+    }
     std::optional<std::vector<engine::TimedPointerEvent>> script;
     if (options->input) {
         script = engine::readPointerScript(*options->input, error);
@@ -48,6 +53,15 @@ int main(int argc, char** argv) {
     }
 
     try {
+        // Opened once the script is read, so a run may record over the file it replays.
+        std::unique_ptr<engine::PointerScriptWriter> recorder;
+        if (options->record) {
+            recorder = std::make_unique<engine::PointerScriptWriter>(*options->record);
+            if (!recorder->isOpen()) {
+                std::cerr << "tarvex: --record " << options->record->string() << ": cannot be written\n";
+                return 2;
+            }
+        }
         tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
         session.setVibration(options->vibration);
         session.setDebugButtons(options->debug);
@@ -76,6 +90,13 @@ int main(int argc, char** argv) {
                 session.window()->setScript(std::move(*script));
             } else {
                 session.backend().setScript(std::move(*script));
+            }
+        }
+        if (recorder) {
+            if (windowed) {
+                session.window()->setRecorder(recorder.get());
+            } else {
+                session.backend().setRecorder(recorder.get());
             }
         }
         if (!session.start(options->scene)) return 1;

@@ -100,6 +100,7 @@ private:
 
     void applyObjectSettings(SceneObject& obj, const json& j, const std::string& ptr) {
         registerId(j, ptr, obj);
+        obj.setSource(SourcePlace(ctx_.file + "#" + ptr));
         if (auto it = j.find("tag"); it != j.end()) {
             JsonFieldReader r(*it, ctx_, ptr + "/tag");
             if (!it->is_string()) r.fail("expects a tag name");
@@ -150,6 +151,7 @@ private:
             JsonFieldReader(*typeIt, ctx_, ptr + "/type").fail("unknown component type \"" + typeIt->get<std::string>() + "\"");
         }
         std::unique_ptr<Component> comp = type->create();
+        comp->setSource(SourcePlace(ctx_.file + "#" + ptr));
         if (auto e = c.find("enabled"); e != c.end()) {
             bool enabled = true;
             FieldCodec<bool>::read(enabled, JsonFieldReader(*e, ctx_, ptr + "/enabled"));

@@ -13,6 +13,9 @@ void HeadlessBackend::setScript(std::vector<TimedPointerEvent> events) {
 void HeadlessBackend::step() {
     const double frameEnd = static_cast<double>(frames_ + 1) / fps_;
     while (next_ < script_.size() && script_[next_].time <= frameEnd + 1e-9) runtime_.queuePointer(script_[next_++].event);
+    if (recorder_) {
+        for (const PointerEvent& e : runtime_.queuedPointers()) recorder_->write({frameEnd, e});
+    }
     runtime_.frame(1.0f / static_cast<float>(fps_));
     ++frames_;
 }

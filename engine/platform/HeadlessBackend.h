@@ -15,6 +15,10 @@ public:
     explicit HeadlessBackend(Runtime& runtime, int framesPerSecond = 60);
 
     void setScript(std::vector<TimedPointerEvent> events);
+    /// From the next frame on, every pointer event the engine takes (scripted, or queued on the
+    /// runtime by anyone) is written to `recorder` with the frame's end time: the time at which
+    /// a script hands it to the same frame. Null stops recording; the recorder outlives its use.
+    void setRecorder(PointerScriptWriter* recorder) { recorder_ = recorder; }
     /// One frame: hands the events due by the frame's end to the input phase, then runs it.
     void step();
     void runFrames(std::int64_t frames);
@@ -28,6 +32,7 @@ private:
     std::vector<TimedPointerEvent> script_;    ///< in time order
     std::size_t next_ = 0;                     ///< first event not yet delivered
     std::int64_t frames_ = 0;                  ///< frames run
+    PointerScriptWriter* recorder_ = nullptr;  ///< where taken events are written, or null
 };
 
 }  // namespace engine

@@ -98,6 +98,9 @@ void SdlBackend::step() {
     while (nextScripted_ < script_.size() && script_[nextScripted_].time <= clock_ + delta + 1e-9) {
         runtime_.queuePointer(script_[nextScripted_++].event);
     }
+    if (recorder_) {
+        for (const PointerEvent& e : runtime_.queuedPointers()) recorder_->write({clock_ + delta, e});
+    }
     clock_ += delta;
     runtime_.frame(static_cast<float>(delta));
     ++frames_;

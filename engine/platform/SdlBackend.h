@@ -51,6 +51,10 @@ public:
 
     /// Scripted pointer events, delivered like the headless backend's by the frame clock.
     void setScript(std::vector<TimedPointerEvent> events);
+    /// From the next frame on, every pointer event the engine takes (window, script, or queued
+    /// on the runtime by anyone) is written to `recorder` with the frame clock's end time, as the
+    /// headless backend does. Null stops recording; the recorder outlives its use.
+    void setRecorder(PointerScriptWriter* recorder) { recorder_ = recorder; }
     /// One frame: window events to pointers, the engine frame, the picture shown, the pacing sleep.
     void step();
     /// Frames until a quit, or until `frames` more have run.
@@ -93,6 +97,7 @@ private:
     FingerIds fingers_;                             ///< fingers down
     std::map<int, Vec2> lastPosition_;              ///< of each pointer that is down
     std::vector<TimedPointerEvent> script_;         ///< in time order
+    PointerScriptWriter* recorder_ = nullptr;       ///< where taken events are written, or null
     std::size_t nextScripted_ = 0;                  ///< first script event not yet delivered
     double clock_ = 0.0;                            ///< real seconds of the frames run
     std::uint64_t lastFrameStart_ = 0;              ///< performance counter, 0 before the first frame

@@ -15,6 +15,7 @@ using Pairs = std::vector<std::pair<const Component*, Component*>>;
 std::unique_ptr<SceneObject> copyTree(const SceneObject& from, CloneMap& map, Pairs& pairs) {
     auto to = std::make_unique<SceneObject>(from.name());
     to->setDormant(true);
+    to->setSource(from.sourcePlace());
     to->setTag(from.tag());
     to->setLayer(from.layer());
     to->setActive(from.activeSelf());
@@ -30,6 +31,7 @@ std::unique_ptr<SceneObject> copyTree(const SceneObject& from, CloneMap& map, Pa
         }
         std::unique_ptr<Component> copy = type->create();
         copy->setEnabled(c->isEnabled());
+        copy->setSource(c->sourcePlace());
         map.add(*c, *copy);
         pairs.emplace_back(c.get(), copy.get());
         to->attach(std::move(copy));

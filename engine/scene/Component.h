@@ -64,6 +64,12 @@ public:
 
     /// "Root/Child (TypeName)".
     std::string displayName() const override;
+    /// Where content built it: "file#pointer" of its record ("...#/objects/4/components/2"), so
+    /// a field's place is source() + "/" + field name. Empty when made at run time; copies share
+    /// their original's.
+    const std::string& source() const { return source_.text(); }
+    const SourcePlace& sourcePlace() const { return source_; }
+    void setSource(SourcePlace source) { source_ = std::move(source); }
 
     // Hooks (see the contract above).
     virtual void created() {}
@@ -89,6 +95,7 @@ private:
     friend class Runtime;
 
     SceneObject* object_ = nullptr;  ///< set when attached
+    SourcePlace source_;             ///< content file and JSON pointer, or none
     bool enabled_ = true;            ///< own flag
     bool awake_ = false;             ///< created() has run
     bool live_ = false;              ///< enabled() ran last (not disabled())

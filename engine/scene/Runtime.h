@@ -107,6 +107,8 @@ public:
     void removeSystem(FrameSystem& system);
     /// Handed to the input systems in the next input phase.
     void queuePointer(const PointerEvent& event) { pointerQueue_.push_back(event); }
+    /// The pointer events queued for the next input phase, in the order they will be handed on.
+    const std::vector<PointerEvent>& queuedPointers() const { return pointerQueue_; }
     /// Handed to the input systems in the next input phase, after the pointer events.
     void queueText(const TextInputEvent& event) { textQueue_.push_back(event); }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Tracked.h"
+#include "engine/scene/SourcePlace.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -46,6 +47,12 @@ public:
     /// Path from the root, "Root/Child/Name", for the log.
     std::string path() const;
     std::string displayName() const override { return path(); }
+    /// Where content built it: "file#pointer" ("scenes/Level_1.json#/objects/4"); an object of a
+    /// template instance keeps the template file's place, the instance root the scene's. Empty
+    /// for objects made at run time. Copies share their original's.
+    const std::string& source() const { return source_.text(); }
+    const SourcePlace& sourcePlace() const { return source_; }
+    void setSource(SourcePlace source) { source_ = std::move(source); }
 
     /// Adds a component; it comes to life at once when the object is awake and active.
     template <class T, class... A>
@@ -118,6 +125,7 @@ private:
     void setDormantRecursive(bool dormant);
 
     std::string name_;                                     ///< not unique
+    SourcePlace source_;                                   ///< content file and JSON pointer, or none
     std::string tag_ = "Untagged";                         ///< one of the project's tags
     int layer_ = 0;                                        ///< 0..31
     bool activeSelf_ = true;                               ///< own flag

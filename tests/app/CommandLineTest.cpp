@@ -1,12 +1,14 @@
 // The game's command line as a user meets it, through the built binary: bad --input scripts and
-// --report targets stop it before the run with a message naming the file (and the line); a run
-// ends with one closing line; --scene with a level plays it through the main scene; --debug
-// alone shows the gameplay window's WIN and LOSE buttons; without a display the only complaint
+// --report and --record targets stop it before the run with a message naming the file (and the
+// line); a recorded run replays to the same state hash; a run ends with one closing line;
+// --scene with a level plays it through the main scene; --debug alone shows the gameplay
+// window's WIN and LOSE buttons; without a display the only complaint
 // is the game's own.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -84,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartError{"reportIsAFolder", "", {"--report", "{dir}"}, "tarvex: --report {dir}: is a directory, not a file"},
         StartError{"reportFolderMissing", "", {"--report", "{dir}/no/such/report.json"},
                    "tarvex: --report {dir}/no/such/report.json: cannot be written (No such file or directory)"},
+        StartError{"recordIsAFolder", "", {"--record", "{dir}"}, "tarvex: --record {dir}: is a directory, not a file"},
+        StartError{"recordFolderMissing", "", {"--record", "{dir}/no/such/run.ndjson"},
+                   "tarvex: --record {dir}/no/such/run.ndjson: cannot be written (No such file or directory)"},
+        StartError{"recordOverTheReport", "", {"--record", "{dir}/run.json", "--report", "{dir}/./run.json"},
+                   "tarvex: --record and --report name the same file"},
         StartError{"vibrationNeitherOnNorOff", "", {"--vibration", "maybe"}, "tarvex: --vibration needs on or off, not \"maybe\""}),
     [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
 
@@ -165,6 +172,47 @@ TEST(CommandLine, TheDebugButtonsAreOnlyOfferedInADebugRun) {
         EXPECT_EQ(debugButtons, c.debugButtons) << r["buttons"].dump();
         EXPECT_TRUE(r["result"].is_null()) << "no level has finished";
     }
+}
+
+TEST(CommandLine, ARecordedRunReplaysToTheSameStateHash) {
+    // A finger drags on the pad for two seconds, then two taps shoot the pistol.
+    platformtest::TempFolder folder("cli");
+    std::ofstream script(folder.path() / "script.ndjson");
+    auto line = [&](double t, const char* type, int id, int x, int y) {
+        script << nlohmann::json{{"t", t}, {"type", type}, {"id", id}, {"x", x}, {"y", y}}.dump() << "\n";
+    };
+    line(1.0, "down", 1, 640, 200);
+    for (int i = 1; i <= 10; ++i) line(1.0 + 0.05 * i, "move", 1, 640, 200 + 22 * i);
+    line(3.0, "up", 1, 640, 420);
+    line(3.5, "down", 2, 900, 400);
+    line(3.55, "up", 2, 900, 400);
+    line(4.0, "down", 3, 400, 400);
+    line(4.05, "up", 3, 400, 400);
+    script.close();
+    const auto dir = [&](const char* name) { return (folder.path() / name).string(); };
+
+    const ChildResult recorded = runGame({"--headless", "--frames", "360", "--data-dir", dir("data1"), "--input", dir("script.ndjson"),
+                                          "--record", dir("run.ndjson"), "--report", dir("recorded.json")},
+                                         folder.path());
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const ChildResult replayed = runGame({"--headless", "--frames", "360", "--data-dir", dir("data2"), "--input", dir("run.ndjson"),
+                                          "--report", dir("replayed.json")},
+                                         folder.path());
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+
+    const auto first = nlohmann::json::parse(slurp(folder.path() / "recorded.json"));
+    const auto second = nlohmann::json::parse(slurp(folder.path() / "replayed.json"));
+    EXPECT_GE(first["shots"], 1) << "the taps reached the pistol";
+    EXPECT_GT(first["player"]["position"][2].get<double>(), 1.0) << "the drag walked the player";
+    EXPECT_EQ(second["stateHash"], first["stateHash"]);
+    // Every event is in the recording, stamped with the end of the frame that took it.
+    std::ifstream in(folder.path() / "run.ndjson");
+    int events = 0;
+    for (std::string text; std::getline(in, text); ++events) {
+        const double t = nlohmann::json::parse(text)["t"].get<double>();
+        EXPECT_NEAR(t * 60, std::round(t * 60), 1e-6) << text;
+    }
+    EXPECT_EQ(events, 16);
 }
 
 TEST(CommandLine, WithoutADisplayOnlyTheGamesOwnNoWindowLineIsPrinted) {

@@ -1,5 +1,6 @@
 // Scene loads: asynchronous, single mode, kept objects, the scene-loaded notification.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "ContentTest.h"
 #include "engine/core/Log.h"
 #include "engine/core/MissingReference.h"
+#include "engine/scene/Scene.h"
 
 namespace enginetest {
 namespace {
@@ -64,6 +66,33 @@ TEST_F(SceneLoadTest, LoadCompletesAtTheEndOfAFrameAndReplacesEverythingNotKept)
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"new.started", "crate.started", "keeper.update", "new.update",
                                                    "crate.update", "keeper.afterUpdate", "new.afterUpdate",
                                                    "crate.afterUpdate"}));
+}
+
+TEST_F(SceneLoadTest, EveryBuiltObjectAndComponentKeepsTheFileAndPointerItCameFrom) {
+    folder.write("scenes/Third.json", R"({"objects": [
+        { "name": "Top", "children": [ { "name": "Low", "components": [ { "type": "Probe" }, { "type": "Probe" } ] } ] },
+        { "template": "templates/Shelf.json", "name": "Shelf" }
+    ]})");
+    folder.write("templates/Shelf.json", R"({"root": {
+        "name": "Shelf", "components": [ { "type": "Probe" } ],
+        "children": [ { "name": "Board", "components": [ { "type": "Probe" } ] } ] }})");
+    std::unique_ptr<engine::Scene> scene = lib.buildScene("Third", -1);
+    ASSERT_NE(scene, nullptr);
+    const engine::SceneObject& low = *scene->roots()[0]->children()[0];
+    EXPECT_EQ(scene->roots()[0]->source(), "scenes/Third.json#/objects/0");
+    EXPECT_EQ(low.source(), "scenes/Third.json#/objects/0/children/0");
+    EXPECT_EQ(low.components()[1]->source(), "scenes/Third.json#/objects/0/children/0/components/1");
+    // An instance is placed by the scene; what it is made of is written in the template.
+    const engine::SceneObject& shelf = *scene->roots()[1];
+    EXPECT_EQ(shelf.source(), "scenes/Third.json#/objects/1");
+    EXPECT_EQ(shelf.components()[0]->source(), "templates/Shelf.json#/root/components/0");
+    EXPECT_EQ(shelf.children()[0]->source(), "templates/Shelf.json#/root/children/0");
+    // A copy made at run time keeps its original's places; an object made in code has none.
+    runtime->addScene(std::move(scene));
+    engine::SceneObject& copy = runtime->instantiate(*runtime->findObject("Shelf"));
+    EXPECT_EQ(copy.children()[0]->components()[0]->source(), "templates/Shelf.json#/root/children/0/components/0");
+    EXPECT_EQ(&copy.children()[0]->source(), &runtime->findObject("Shelf")->children()[0]->source()) << "shared, not copied";
+    EXPECT_EQ(runtime->createObject("Made").source(), "");
 }
 
 TEST_F(SceneLoadTest, UnknownSceneLogsAnErrorAndNothingElseHappens) {

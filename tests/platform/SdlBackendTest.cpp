@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "GlAvailable.h"
 #include "TempFolder.h"
 #include "engine/core/Screen.h"
+#include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Runtime.h"
@@ -179,6 +181,43 @@ TEST_F(SdlBackendTest, ScriptedPointersArriveInTheFrameTheirTimeFallsIn) {
     expectEvents(input.frames[1], {{Type::up, 3, 120, 60}});
     EXPECT_TRUE(input.frames[2].empty());
     EXPECT_FLOAT_EQ(runtime.time().unscaledDeltaTime(), 1.0f / 60.0f);
+}
+
+TEST_F(SdlBackendTest, ARecordingHoldsEveryPointerTheEngineTookAndReplaysIntoTheSameFrames) {
+    open();
+    const auto file = data.path() / "run.ndjson";
+    {
+        engine::PointerScriptWriter recorder(file);
+        ASSERT_TRUE(recorder.isOpen());
+        backend->setRecorder(&recorder);
+        backend->setScript({{0.03, {Type::down, 3, {100, 50}}}});  // taken by the second frame
+        runtime.queuePointer({Type::move, 7, {1.5f, 2.25f}});       // as a bot hands one over
+        pushMouseButton(SDL_MOUSEBUTTONDOWN, 10, 20);
+        backend->step();
+        backend->step();
+        pushMouseButton(SDL_MOUSEBUTTONUP, 10, 20);
+        backend->step();
+        backend->setRecorder(nullptr);
+        backend->step();  // no longer recorded
+        EXPECT_EQ(recorder.written(), 4u);
+    }
+    ASSERT_EQ(input.frames.size(), 4u);
+    std::string error;
+    auto script = engine::readPointerScript(file, error);
+    ASSERT_TRUE(script) << error;
+
+    engine::HeadlessBackend replay(runtime);
+    replay.setScript(std::move(*script));
+    replay.runFrames(3);
+    ASSERT_EQ(input.frames.size(), 7u);
+    for (std::size_t f = 0; f < 3; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const auto& taken = input.frames[f];
+        std::vector<Expected> want;
+        for (const auto& e : taken) want.push_back({e.type, e.id, e.position.x, e.position.y});
+        expectEvents(input.frames[4 + f], want);
+    }
+    EXPECT_EQ(input.frames[0].size(), 2u) << "the bot's event and the window's press";
 }
 
 TEST_F(SdlBackendTest, PacedFramesLastAtLeastOneTargetPeriodAndRecordTheirCost) {

@@ -1,5 +1,6 @@
-// The content tool's player rule: every level has exactly one object tagged "Player", walking on
-// a CharacterController, with a Character whose camera anchor is set.
+// The content tool's player rule on the shipped content: every level has exactly one player (a
+// Character) walking on a CharacterController, nothing else tagged "Player", and the player
+// template's camera anchor is set; each mistake is named by file and JSON pointer.
 
 #include <filesystem>
 #include <functional>
@@ -60,10 +61,11 @@ void removeComponent(Json& tpl, const std::string& type) {
     throw std::runtime_error("no component " + type);
 }
 
-/// The same problem in each of the three levels (a fault in the shared player template).
-std::vector<std::string> inEveryLevel(const std::string& problem) {
+/// The same problem in each of the three levels, where each places the player template
+/// (its top-level object 4).
+std::vector<std::string> inEveryLevel(const std::string& pointer, const std::string& problem) {
     std::vector<std::string> out;
-    for (const char* level : {"Level_1", "Level_2", "Level_3"}) out.push_back(std::string("scene \"") + level + "\": player \"Player\"" + problem);
+    for (const char* level : {"Level_1", "Level_2", "Level_3"}) out.push_back(std::string("scenes/") + level + ".json#" + pointer + ": " + problem);
     return out;
 }
 
@@ -79,17 +81,23 @@ TEST_F(PlayerContentRuleTest, TheShippedLevelsPassAndEachBrokenPlayerIsNamed) {
     };
     const Case cases[] = {
         {"no player in a level", "scenes/Level_2.json", [](Json& j) { object(j, "Player")["template"] = "templates/props/Crate.json"; },
-         {R"(scene "Level_2" has 0 objects tagged "Player" (needs exactly one))"}},
+         {R"(scenes/Level_2.json#/objects: the level has 0 players (objects with a Character) (needs exactly one))"}},
         {"a second object tagged Player", "scenes/Level_3.json", [](Json& j) { object(j, "AimTarget")["tag"] = "Player"; },
-         {R"(scene "Level_3" has 2 objects tagged "Player" (needs exactly one))"}},
+         {R"(scenes/Level_3.json#/objects/2/tag: "AimTarget" is tagged "Player" but is not the player: zones and the finish would wake for it)"}},
         {"the camera anchor unset", "templates/player/Player.json",
          [](Json& j) {
              for (Json& c : j["root"]["components"]) c.erase("cameraAnchor");
          },
-         inEveryLevel(R"(: Character field "cameraAnchor" is not set)")},
+         {R"(templates/player/Player.json#/root/components/2/cameraAnchor: Character on "Player": field "cameraAnchor" is not set (the gameplay camera has nowhere to sit))"}},
         {"no capsule", "templates/player/Player.json", [](Json& j) { removeComponent(j, "CharacterController"); },
-         inEveryLevel(" has no CharacterController")},
-        {"no character", "templates/player/Player.json", [](Json& j) { removeComponent(j, "Character"); }, inEveryLevel(" has no Character")},
+         inEveryLevel("/objects/4", R"(the player "Player" has no CharacterController to walk with)")},
+        {"no character", "templates/player/Player.json", [](Json& j) { removeComponent(j, "Character"); },
+         {R"(scenes/Level_1.json#/objects: the level has 0 players (objects with a Character) (needs exactly one))",
+          R"(scenes/Level_1.json#/objects/4/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)",
+          R"(scenes/Level_2.json#/objects: the level has 0 players (objects with a Character) (needs exactly one))",
+          R"(scenes/Level_2.json#/objects/4/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)",
+          R"(scenes/Level_3.json#/objects: the level has 0 players (objects with a Character) (needs exactly one))",
+          R"(scenes/Level_3.json#/objects/4/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,11 +61,21 @@ void removeComponent(Json& tpl, const std::string& type) {
     throw std::runtime_error("no component " + type);
 }
 
-/// The same problem in each of the three levels, where each places the player template
-/// (its top-level object 4).
-std::vector<std::string> inEveryLevel(const std::string& pointer, const std::string& problem) {
+/// Where each shipped level places the player template: "/objects/<its index>".
+std::string playerPointer(const char* level) {
+    const Json j = Json::parse(tarvex_test::readFile(std::filesystem::path(TARVEX_CONTENT_DIR) / "scenes" / (std::string(level) + ".json")));
+    for (std::size_t i = 0; i < j["objects"].size(); ++i) {
+        if (j["objects"][i].value("name", "") == "Player") return "/objects/" + std::to_string(i);
+    }
+    throw std::runtime_error(std::string("no player in ") + level);
+}
+
+/// The same problem in each of the three levels, at the player's pointer plus `under`.
+std::vector<std::string> inEveryLevel(const std::string& under, const std::string& problem) {
     std::vector<std::string> out;
-    for (const char* level : {"Level_1", "Level_2", "Level_3"}) out.push_back(std::string("scenes/") + level + ".json#" + pointer + ": " + problem);
+    for (const char* level : {"Level_1", "Level_2", "Level_3"}) {
+        out.push_back(std::string("scenes/") + level + ".json#" + playerPointer(level) + under + ": " + problem);
+    }
     return out;
 }
 
@@ -90,14 +100,17 @@ TEST_F(PlayerContentRuleTest, TheShippedLevelsPassAndEachBrokenPlayerIsNamed) {
          },
          {R"(templates/player/Player.json#/root/components/2/cameraAnchor: Character on "Player": field "cameraAnchor" is not set (the gameplay camera has nowhere to sit))"}},
         {"no capsule", "templates/player/Player.json", [](Json& j) { removeComponent(j, "CharacterController"); },
-         inEveryLevel("/objects/4", R"(the player "Player" has no CharacterController to walk with)")},
+         inEveryLevel("", R"(the player "Player" has no CharacterController to walk with)")},
         {"no character", "templates/player/Player.json", [](Json& j) { removeComponent(j, "Character"); },
-         {R"(scenes/Level_1.json#/objects: the level has 0 players (objects with a Character) (needs exactly one))",
-          R"(scenes/Level_1.json#/objects/4/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)",
-          R"(scenes/Level_2.json#/objects: the level has 0 players (objects with a Character) (needs exactly one))",
-          R"(scenes/Level_2.json#/objects/4/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)",
-          R"(scenes/Level_3.json#/objects: the level has 0 players (objects with a Character) (needs exactly one))",
-          R"(scenes/Level_3.json#/objects/4/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)"}},
+         [] {
+             std::vector<std::string> out;
+             for (const char* level : {"Level_1", "Level_2", "Level_3"}) {
+                 const std::string file = std::string("scenes/") + level + ".json#";
+                 out.push_back(file + "/objects: the level has 0 players (objects with a Character) (needs exactly one)");
+                 out.push_back(file + playerPointer(level) + R"(/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)");
+             }
+             return out;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

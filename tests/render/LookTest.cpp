@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RenderFixture.h"
+#include "SkinRig.h"
 #include "engine/core/Log.h"
 #include "engine/render/Atmosphere.h"
 #include "engine/render/Batch2D.h"
@@ -158,6 +159,22 @@ TEST_F(ShadowTest, TheBoxShadowsTheFloorFromItsFootAwayFromTheSunAndNowhereElse)
     for (float x : {0.7f, 1.0f, 1.3f}) {
         EXPECT_LT(floorAt(x, 0), open - 150) << "in the shadow at x = " << x << " (0.7: at the box's foot, no gap)";
     }
+}
+
+TEST_F(ShadowTest, ASkinnedMeshCastsWhereItsBonesPutIt) {
+    usePipeline(1.0f, 4, true);
+    boxRenderer->object().setActive(false);
+    SkinRig rig = makeSkinRig(runtime, material("Lit", Color::white()));
+    rig.body->transform().setRotation(engine::Quat::fromEuler(0, 90, 0));  // its quads face the sun
+    draw();
+    const int open = floorAt(-2.5f, 0);
+    EXPECT_LT(floorAt(0.5f, 0), open - 150) << "at rest it shadows the floor beside it";
+    EXPECT_NEAR(floorAt(0.5f, 2.5f), open, 4);
+
+    rig.root->setPosition(Vec3{0, 0, 2.5f});  // the bones move, the renderer's object stays
+    draw();
+    EXPECT_NEAR(floorAt(0.5f, 0), open, 4) << "nothing left at its rest place";
+    EXPECT_LT(floorAt(0.5f, 2.5f), open - 150) << "the shadow went with the bones";
 }
 
 struct ShadowCase {

@@ -59,10 +59,10 @@ private:
     std::filesystem::path path_;  ///< empty when it could not be made
 };
 
-std::shared_ptr<engine::RenderPipelineSettings> pipeline(float renderScale, bool shadows) {
+std::shared_ptr<engine::RenderPipelineSettings> pipeline(float renderScale, int samples, bool shadows) {
     auto settings = std::make_shared<engine::RenderPipelineSettings>();
     settings->renderScale = renderScale;
-    settings->msaaSamples = 4;
+    settings->msaaSamples = samples;
     settings->shadows = shadows;
     return settings;
 }
@@ -73,11 +73,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-/// Arguments: the saved level (0, 1, 2) and the render scale in percent.
+/// Arguments: the saved level (0, 1, 2), the render scale in percent and the samples a pixel.
 void BM_LevelFrame(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
     const int level = static_cast<int>(state.range(0));
     const float scale = static_cast<float>(state.range(1)) / 100.0f;
+    const int samples = static_cast<int>(state.range(2));
     LevelDataDir dataDir(level);
     if (dataDir.path().empty()) {
         state.SkipWithError("cannot make a temporary data folder");
@@ -105,8 +106,8 @@ void BM_LevelFrame(benchmark::State& state) {
         return;
     }
     engine::SdlBackend& window = *session->window();
-    const auto on = pipeline(scale, true);
-    const auto off = pipeline(scale, false);
+    const auto on = pipeline(scale, samples, true);
+    const auto off = pipeline(scale, samples, false);
     engine::RenderPipelineSettings::setActive(on);
     window.run(kSettleFrames);
 
@@ -169,8 +170,8 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset"));
 }
 BENCHMARK(BM_LevelFrame)
-    ->ArgNames({"level", "scale_percent"})
-    ->ArgsProduct({{0, 1, 2}, {100, 50}})
+    ->ArgNames({"level", "scale_percent", "samples"})
+    ->ArgsProduct({{0, 1, 2}, {100, 50}, {4, 1}})
     ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

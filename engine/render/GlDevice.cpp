@@ -140,6 +140,8 @@ void GlDevice::Impl::create(bool desktop) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     const GLuint nothing = 0xFFFFFFFFu;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &nothing);
@@ -214,7 +216,8 @@ void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
     }
     const float fadeScale = pass.shadowFadeLength > 0.0f ? 1.0f / pass.shadowFadeLength : 1e6f;
     for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.litSkinned, &shaders.unlitSkinned, &shaders.litFlat,
-                               &shaders.litSkinnedFlat, &shaders.sprite, &shaders.dynamic}) {
+                               &shaders.litSkinnedFlat, &shaders.litShadowed, &shaders.litSkinnedShadowed, &shaders.litFlatShadowed,
+                               &shaders.litSkinnedFlatShadowed, &shaders.sprite, &shaders.dynamic}) {
         glUseProgram(p->id);
         if (p->viewProjection >= 0) glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, pass.viewProjection.data());
         setVec3(p->lightDirection, pass.lightDirection.x, pass.lightDirection.y, pass.lightDirection.z);
@@ -224,12 +227,12 @@ void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
         setVec3(p->fog, pass.fog.x, pass.fog.y, pass.fog.z);
         setVec3(p->fogColor, pass.horizonColor.r, pass.horizonColor.g, pass.horizonColor.b);
         if (p->shadow >= 0) {
-            glUniform4f(p->shadow, pass.shadows ? pass.shadowStrength : 0.0f, pass.shadowNormalOffset, pass.shadowTexel, fadeScale);
+            glUniform4f(p->shadow, pass.shadows ? pass.shadowStrength : 0.0f, pass.shadowNormalOffset, 0.0f, fadeScale);
         }
         if (p->shadowFadeStart >= 0) glUniform1f(p->shadowFadeStart, pass.shadowFadeStart);
         if (p->shadowMatrix >= 0) glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, pass.shadowMatrix.data());
     }
-    // The lit programs always sample the map's unit; without shadows it holds a map of nothing.
+    // The shadowed programs sample the map's unit.
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
     glActiveTexture(GL_TEXTURE0);
@@ -384,8 +387,10 @@ void GlDevice::Impl::drawGroups(const DrawList& list) {
         const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
         if (range.count == 0 || g.instanceCount == 0) continue;
 
-        const GlProgram& lit = mesh->flat ? (g.skinned ? shaders.litSkinnedFlat : shaders.litFlat)
-                                          : (g.skinned ? shaders.litSkinned : shaders.lit);
+        const GlProgram& lit = pass.shadows ? (mesh->flat ? (g.skinned ? shaders.litSkinnedFlatShadowed : shaders.litFlatShadowed)
+                                                          : (g.skinned ? shaders.litSkinnedShadowed : shaders.litShadowed))
+                                            : (mesh->flat ? (g.skinned ? shaders.litSkinnedFlat : shaders.litFlat)
+                                                          : (g.skinned ? shaders.litSkinned : shaders.lit));
         const GlProgram& program = g.program == DrawProgram::lit     ? lit
                                    : g.program == DrawProgram::unlit ? (g.skinned ? shaders.unlitSkinned : shaders.unlit)
                                                                      : shaders.sprite;

@@ -33,7 +33,6 @@ struct CameraPass {
     Mat4 shadowMatrix;                       ///< world to the map's texture space
     float shadowStrength = 0;                ///< 0..1
     float shadowNormalOffset = 0;            ///< metres along the normal the map is read at
-    float shadowTexel = 0;                   ///< one texel in map units
     float shadowFadeStart = 0;               ///< metres from the camera
     float shadowFadeLength = 1;              ///< metres over which shadows fade out
 };

@@ -130,26 +130,23 @@ uniform sampler2D uTexture;
 uniform vec3 uFog;
 uniform vec3 uFogColor;
 out vec4 outColor;
-#ifdef LIT
+#ifdef SHADOWS
 // The sun's depth map, its matrix from the world to the map (x, y, depth in 0..1), and
-// x: strength (0: no shadows), y: metres along the normal the map is read at, z: one texel in
-// map units, w: 1 / the distance over which shadows fade out; uShadowFadeStart: where they begin to.
+// x: strength, y: metres along the normal the map is read at, z: unused, w: 1 / the distance
+// over which shadows fade out; uShadowFadeStart: where they begin to.
 uniform highp sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform vec4 uShadow;
 uniform float uShadowFadeStart;
-// How much of the sun reaches the point: 1 lit, 1 - strength fully shadowed. Four bilinear
-// comparisons half a texel apart filter the edge over about two texels.
+// How much of the sun reaches the point: 1 lit, 1 - strength fully shadowed. One comparison
+// filtered over the four nearest texels (the map's linear filter) softens the edge over a texel;
+// outside the map nothing is shadowed.
 float sunLight(vec3 n, float distance) {
     float strength = uShadow.x * vReceives * (1.0 - clamp((distance - uShadowFadeStart) * uShadow.w, 0.0, 1.0));
-    if (strength <= 0.0) return 1.0;
     vec3 world = uCameraPosition - vToCamera + n * uShadow.y;
     vec3 at = (uShadowMatrix * vec4(world, 1.0)).xyz;
-    if (at.x <= 0.0 || at.y <= 0.0 || at.x >= 1.0 || at.y >= 1.0) return 1.0;
-    float h = 0.5 * uShadow.z;
-    float lit = texture(uShadowMap, vec3(at.x - h, at.y - h, at.z)) + texture(uShadowMap, vec3(at.x + h, at.y - h, at.z)) +
-                texture(uShadowMap, vec3(at.x - h, at.y + h, at.z)) + texture(uShadowMap, vec3(at.x + h, at.y + h, at.z));
-    return 1.0 - strength * (1.0 - 0.25 * lit);
+    vec2 inside = step(vec2(0.0), at.xy) * step(at.xy, vec2(1.0));
+    return 1.0 - strength * inside.x * inside.y * (1.0 - texture(uShadowMap, at));
 }
 #endif
 void main() {
@@ -172,8 +169,11 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 halfway = normalize(toLight + normalize(vToCamera));
     float shine = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) : 0.0;
-    // Faces turned from the sun get none of it: only those turned to it look the map up.
-    float sun = diffuse > 0.0 ? sunLight(n, length(vToCamera)) : 1.0;
+#ifdef SHADOWS
+    float sun = sunLight(n, length(vToCamera));
+#else
+    float sun = 1.0;
+#endif
     vec3 color = base.rgb * (uAmbient + uLightColor * (diffuse * sun)) + vSpec.rgb * uLightColor * (shine * sun);
 #else
     vec3 color = base.rgb;
@@ -333,6 +333,12 @@ void GlShaders::build(bool desktop) {
         litFlat = link(desktop, "lit flat", "#define LIT 1\n#define FLAT 1\n", kMeshVertex, kMeshFragment);
         litSkinnedFlat = link(desktop, "lit skinned flat", ("#define LIT 1\n#define FLAT 1\n" + skinned).c_str(), kMeshVertex,
                               kMeshFragment);
+        const std::string shadowed = "#define LIT 1\n#define SHADOWS 1\n";
+        litShadowed = link(desktop, "lit shadowed", shadowed.c_str(), kMeshVertex, kMeshFragment);
+        litSkinnedShadowed = link(desktop, "lit skinned shadowed", (shadowed + skinned).c_str(), kMeshVertex, kMeshFragment);
+        litFlatShadowed = link(desktop, "lit flat shadowed", (shadowed + "#define FLAT 1\n").c_str(), kMeshVertex, kMeshFragment);
+        litSkinnedFlatShadowed = link(desktop, "lit skinned flat shadowed", (shadowed + "#define FLAT 1\n" + skinned).c_str(),
+                                      kMeshVertex, kMeshFragment);
         sprite = link(desktop, "sprite", "#define TEXTURED 1\n", kMeshVertex, kMeshFragment);
         depth = link(desktop, "depth", "#define FLAT 1\n", kMeshVertex, kDepthFragment);
         depthSkinned = link(desktop, "depth skinned", ("#define FLAT 1\n" + skinned).c_str(), kMeshVertex, kDepthFragment);
@@ -346,8 +352,8 @@ void GlShaders::build(bool desktop) {
 }
 
 void GlShaders::release() {
-    for (GlProgram* p : {&lit, &unlit, &litSkinned, &unlitSkinned, &litFlat, &litSkinnedFlat, &sprite, &depth, &depthSkinned, &sky,
-                          &dynamic, &screen}) {
+    for (GlProgram* p : {&lit, &unlit, &litSkinned, &unlitSkinned, &litFlat, &litSkinnedFlat, &litShadowed, &litSkinnedShadowed,
+                          &litFlatShadowed, &litSkinnedFlatShadowed, &sprite, &depth, &depthSkinned, &sky, &dynamic, &screen}) {
         if (p->id) glDeleteProgram(p->id);
         *p = GlProgram{};
     }

@@ -19,7 +19,7 @@ struct GlProgram {
     int fogColor = -1;         ///< vec3: what far surfaces fade into
     int shadowMap = -1;        ///< sampler2DShadow on unit kShadowUnit: the sun's depth map (lit programs)
     int shadowMatrix = -1;     ///< mat4: world to the map's texture space
-    int shadow = -1;           ///< vec4: strength, normal offset (m), texel (map units), 1 / fade length
+    int shadow = -1;           ///< vec4: strength, normal offset (m), unused, 1 / fade length
     int shadowFadeStart = -1;  ///< float: metres from the camera where shadows begin to fade
     int inverseViewProjection = -1;  ///< mat4: clip space to world (sky)
     int horizonColor = -1;     ///< vec3: the sky at the horizon
@@ -46,6 +46,11 @@ public:
     GlProgram unlitSkinned;  ///< unlit, posed by a bone palette (skinned meshes)
     GlProgram litFlat;         ///< lit, each face's normal from its slopes on screen (flat-shaded meshes)
     GlProgram litSkinnedFlat;  ///< lit flat, posed by a bone palette
+    // The four lit programs above with the sun's shadow, drawn when the camera has a shadow map.
+    GlProgram litShadowed;             ///< lit, shadowed
+    GlProgram litSkinnedShadowed;      ///< lit skinned, shadowed
+    GlProgram litFlatShadowed;         ///< lit flat, shadowed
+    GlProgram litSkinnedFlatShadowed;  ///< lit skinned flat, shadowed
     GlProgram sprite;   ///< meshes: texture times colour ("Sprite")
     GlProgram depth;         ///< meshes into the sun's depth map
     GlProgram depthSkinned;  ///< skinned meshes into the sun's depth map

@@ -22,7 +22,7 @@ public:
     bool shadows = true;                       ///< whether the sun casts shadows (with the pipeline's switch)
     float shadowStrength = 0.8f;               ///< 0: shadows invisible, 1: shadowed surfaces get the ambient only
     float shadowDistance = 35.0f;              ///< metres from the camera within which shadows are drawn
-    int shadowResolution = 2048;               ///< texels of the depth map's side (256 to 4096)
+    int shadowResolution = 1024;               ///< texels of the depth map's side (256 to 4096)
     float shadowBias = 1.0f;                   ///< slope-scaled depth bias, in steps of the map's depth
     float shadowNormalBias = 1.0f;             ///< texels along the surface's normal at which the map is read
 

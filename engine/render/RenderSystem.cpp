@@ -561,7 +561,6 @@ bool RenderSystem::drawShadows(const Camera& camera, CameraPass& pass) {
     pass.shadowMatrix = fit.mapMatrix;
     pass.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
     pass.shadowNormalOffset = std::max(sun->shadowNormalBias, 0.0f) * fit.texelMetres;
-    pass.shadowTexel = 1.0f / static_cast<float>(resolution);
     pass.shadowFadeLength = distance * 0.15f;
     pass.shadowFadeStart = distance - pass.shadowFadeLength;
     return true;

@@ -171,7 +171,7 @@ void BM_LevelFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFrame)
     ->ArgNames({"level", "scale_percent", "samples"})
-    ->ArgsProduct({{0, 1, 2}, {100, 50}, {4, 1}})
+    ->ArgsProduct({{0, 1, 2}, {100, 50, 10}, {4, 1}})
     ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

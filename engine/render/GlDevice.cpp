@@ -207,13 +207,9 @@ void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
     pass = cameraPass;
     glViewport(0, 0, sceneTarget.width(), sceneTarget.height());
     glDepthMask(GL_TRUE);
-    if (pass.clearColor) {
-        const Color& c = pass.horizonColor;
-        glClearColor(c.r, c.g, c.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    // A base camera's colour needs no clear: the sky fills every pixel nothing else covers
+    // (drawGroups), which on a software rasteriser saves writing the whole target once more.
+    glClear(GL_DEPTH_BUFFER_BIT);
     const float fadeScale = pass.shadowFadeLength > 0.0f ? 1.0f / pass.shadowFadeLength : 1e6f;
     for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.litSkinned, &shaders.unlitSkinned, &shaders.litFlat,
                                &shaders.litSkinnedFlat, &shaders.litShadowed, &shaders.litSkinnedShadowed, &shaders.litFlatShadowed,
@@ -368,7 +364,7 @@ void GlDevice::Impl::drawInstances(const DrawGroup& g, const GlMesh& mesh, const
 void GlDevice::Impl::drawGroups(const DrawList& list) {
     // The sky goes in after the opaque groups, where nothing covers the far plane, so only the
     // pixels it shows are shaded; blended groups come over it.
-    bool skyDrawn = !pass.clearColor;
+    bool skyDrawn = !pass.drawSky;
     if (!list.palette.empty()) uploadPalette(list);
     if (!list.groups.empty()) uploadInstances(list);
     glEnable(GL_DEPTH_TEST);

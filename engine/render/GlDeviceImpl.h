@@ -25,7 +25,7 @@ struct CameraPass {
     Vec3 lightDirection{0, -1, 0};           ///< the way the light travels (unit)
     Color lightColor{0, 0, 0, 1};            ///< colour times intensity (black: no light)
     Color ambient{0.35f, 0.37f, 0.42f, 1};   ///< added to every lit surface
-    bool clearColor = true;                  ///< base cameras clear to the sky and depth, overlays depth only
+    bool drawSky = true;                     ///< base cameras: the sky behind everything (every pass clears depth)
     Color horizonColor{0.8f, 0.88f, 0.96f, 1};  ///< the sky at the horizon, and the fog's colour
     Color zenithColor{0.3f, 0.55f, 0.9f, 1};    ///< the sky straight up
     Vec3 fog{0, 0, 0};                       ///< linear scale, linear offset, exponential density (base 2), per metre

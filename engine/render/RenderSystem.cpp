@@ -474,7 +474,7 @@ CameraPass RenderSystem::cameraPass(const Camera& camera, bool base) {
     if (!base) pass = s.basePass;  // the overlay's sky, fog and shadows are its base camera's
     pass.viewProjection = camera.projection() * camera.drawnView();
     pass.cameraPosition = camera.drawnPosition();
-    pass.clearColor = base;
+    pass.drawSky = base;
     pass.lightColor = Color{0, 0, 0, 1};
     for (const Light* l : s.lights) {
         if (!drawsNow(*l)) continue;

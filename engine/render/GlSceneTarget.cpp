@@ -65,7 +65,14 @@ void GlSceneTarget::make() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         log::error("GlSceneTarget: the driver refuses a " + std::to_string(width_) + " x " + std::to_string(height_) +
-                   " target with " + std::to_string(samples_) + " samples");
+                   " target with " + std::to_string(samples_) + " samples" +
+                   (samples_ > 1 ? "; drawing with one sample a pixel from now on" : ""));
+        if (samples_ > 1) {
+            maxSamples_ = 1;
+            samples_ = 1;
+            make();
+            return;
+        }
     }
     // A multisampled picture is resolved at its own size before it is scaled.
     if (samples_ > 1 && (width_ != outputWidth_ || height_ != outputHeight_)) {

@@ -22,6 +22,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Runtime.h"
 
@@ -133,6 +134,11 @@ BENCHMARK(BM_BuildDrawListThousandRenderers)->Unit(benchmark::kMicrosecond);
 /// the device (glFinish) before the clock stops.
 void BM_OffscreenFrameThousandCubes(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
+    // The plain look its figures have always been taken with: one sample a pixel, no shadows.
+    auto plain = std::make_shared<engine::RenderPipelineSettings>();
+    plain->msaaSamples = 1;
+    plain->shadows = false;
+    engine::RenderPipelineSettings::setActive(plain);
     engine::OffscreenGl gl(1280, 720);
     if (!gl.isOpen()) {
         state.SkipWithError(gl.reason().c_str());

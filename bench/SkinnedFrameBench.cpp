@@ -31,6 +31,7 @@
 #include "engine/render/GlDevice.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/Runtime.h"
@@ -330,6 +331,11 @@ double since(std::chrono::steady_clock::time_point begin) {
 /// calls, triangles and vertices of a skinned frame.
 void skinnedFrame(benchmark::State& state, const Figure& figure) {
     setenv("LP_NUM_THREADS", "2", 0);
+    // The plain look its figures have always been taken with: one sample a pixel, no shadows.
+    auto plain = std::make_shared<engine::RenderPipelineSettings>();
+    plain->msaaSamples = 1;
+    plain->shadows = false;
+    engine::RenderPipelineSettings::setActive(plain);
     engine::OffscreenGl gl(1280, 720);
     if (!gl.isOpen()) {
         state.SkipWithError(gl.reason().c_str());

@@ -28,6 +28,7 @@ struct DrawInstance {
     Color tint;               ///< multiplies the material colour
     float paletteFirst = 0;   ///< skinned: its first matrix in DrawList::palette
     float paletteBones = 0;   ///< skinned: its bones (the palette run holds one more, its own matrix)
+    float receivesShadows = 1;  ///< 1: the sun's shadow falls on it, 0: never shadowed
 };
 
 struct DrawGroup {

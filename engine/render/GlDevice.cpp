@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr Color kClearColor{0.11f, 0.13f, 0.17f, 1.0f};  ///< dark blue-grey behind everything
+constexpr Color kClearColor{0.11f, 0.13f, 0.17f, 1.0f};  ///< dark blue-grey: a frame without a camera
 constexpr std::uint32_t kFlushTriangles = 8192;  ///< a software rasteriser's run of triangles between flushes
 
 const void* byteOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
@@ -129,6 +129,33 @@ void GlDevice::Impl::create(bool desktop) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), byteOffset(offsetof(V, color)));
     glBindVertexArray(0);
 
+    glGenVertexArrays(1, &skyVao);
+
+    // The sun's depth map: compared on lookup (a 2 × 2 filtered comparison), nothing shadowed
+    // outside it. It starts as one texel of nothing, so the lit programs can always sample it.
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    const GLuint nothing = 0xFFFFFFFFu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &nothing);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+
     // Our front faces are clockwise seen from the front.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
@@ -138,29 +165,39 @@ void GlDevice::Impl::release() {
     meshes.release();
     textures.release();
     shaders.release();
+    sceneTarget.release();
     if (paletteTexture) glDeleteTextures(1, &paletteTexture);
     paletteTexture = 0;
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    shadowTexture = shadowFramebuffer = 0;
+    shadowSize = 0;
     paletteRows = 0;
     const unsigned buffers[] = {instanceBuffer, dynamicVertices, dynamicIndices, screenVertices, screenIndices};
     for (unsigned b : buffers) {
         if (b) glDeleteBuffers(1, &b);
     }
-    const unsigned arrays[] = {dynamicVao, screenVao};
+    const unsigned arrays[] = {dynamicVao, screenVao, skyVao};
     for (unsigned a : arrays) {
         if (a) glDeleteVertexArrays(1, &a);
     }
-    instanceBuffer = dynamicVertices = dynamicIndices = screenVertices = screenIndices = dynamicVao = screenVao = 0;
+    instanceBuffer = dynamicVertices = dynamicIndices = screenVertices = screenIndices = dynamicVao = screenVao = skyVao = 0;
 }
 
-void GlDevice::Impl::beginFrame() {
+void GlDevice::Impl::beginFrame(float renderScale, int msaaSamples) {
     meshes.sweep();
     textures.sweep();
     drawCalls = 0;
     triangles = 0;
+    GLint output = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
+    sceneTarget.begin(static_cast<unsigned>(output), width, height, renderScale, msaaSamples);
 }
 
+void GlDevice::Impl::finishScene() { sceneTarget.finish(); }
+
 void GlDevice::Impl::clearScreen() {
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneTarget.width(), sceneTarget.height());
     glDepthMask(GL_TRUE);
     glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -168,23 +205,97 @@ void GlDevice::Impl::clearScreen() {
 
 void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
     pass = cameraPass;
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, sceneTarget.width(), sceneTarget.height());
     glDepthMask(GL_TRUE);
-    if (pass.clearColor) {
-        glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    // A base camera's colour needs no clear: the sky fills every pixel nothing else covers
+    // (drawGroups), which on a software rasteriser saves writing the whole target once more.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const float fadeScale = pass.shadowFadeLength > 0.0f ? 1.0f / pass.shadowFadeLength : 1e6f;
     for (const GlProgram* p : {&shaders.lit, &shaders.unlit, &shaders.litSkinned, &shaders.unlitSkinned, &shaders.litFlat,
-                               &shaders.litSkinnedFlat, &shaders.sprite, &shaders.dynamic}) {
+                               &shaders.litSkinnedFlat, &shaders.litShadowed, &shaders.litSkinnedShadowed, &shaders.litFlatShadowed,
+                               &shaders.litSkinnedFlatShadowed, &shaders.sprite, &shaders.dynamic}) {
         glUseProgram(p->id);
         if (p->viewProjection >= 0) glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, pass.viewProjection.data());
         setVec3(p->lightDirection, pass.lightDirection.x, pass.lightDirection.y, pass.lightDirection.z);
         setVec3(p->lightColor, pass.lightColor.r, pass.lightColor.g, pass.lightColor.b);
         setVec3(p->ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
         setVec3(p->cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+        setVec3(p->fog, pass.fog.x, pass.fog.y, pass.fog.z);
+        setVec3(p->fogColor, pass.horizonColor.r, pass.horizonColor.g, pass.horizonColor.b);
+        if (p->shadow >= 0) {
+            glUniform4f(p->shadow, pass.shadows ? pass.shadowStrength : 0.0f, pass.shadowNormalOffset, 0.0f, fadeScale);
+        }
+        if (p->shadowFadeStart >= 0) glUniform1f(p->shadowFadeStart, pass.shadowFadeStart);
+        if (p->shadowMatrix >= 0) glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, pass.shadowMatrix.data());
     }
+    // The shadowed programs sample the map's unit.
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::Impl::drawShadowMap(const DrawList& casters, const ShadowPass& shadowPass) {
+    const int size = std::clamp(shadowPass.resolution, 256, 4096);
+    if (size != shadowSize) {
+        shadowSize = size;
+        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, size, size);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!casters.groups.empty()) {
+        if (!casters.palette.empty()) uploadPalette(casters);
+        uploadInstances(casters);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // Both sides cast: open shapes (a wall made of one quad) shadow too.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f * shadowPass.bias, 2.0f * shadowPass.bias);
+        unsigned current = 0;
+        for (const DrawGroup& g : casters.groups) {
+            if (g.blended || g.program == DrawProgram::sprite) continue;
+            const GlMesh* mesh = meshes.get(g.mesh, g.streams, instanceBuffer);
+            if (!mesh || g.submesh < 0 || static_cast<std::size_t>(g.submesh) >= mesh->submeshes.size()) continue;
+            const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
+            if (range.count == 0 || g.instanceCount == 0) continue;
+            const GlProgram& program = g.skinned ? shaders.depthSkinned : shaders.depth;
+            if (program.id != current) {
+                glUseProgram(program.id);
+                glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, shadowPass.viewProjection.data());
+                current = program.id;
+            }
+            glBindVertexArray(mesh->vao);
+            if (!mesh->hasSkin) glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
+            drawInstances(g, *mesh, range);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    sceneTarget.bind();
+    glViewport(0, 0, sceneTarget.width(), sceneTarget.height());
+}
+
+void GlDevice::Impl::drawSky() {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(shaders.sky.id);
+    const Mat4 toWorld = inverse(pass.viewProjection);
+    if (shaders.sky.inverseViewProjection >= 0) glUniformMatrix4fv(shaders.sky.inverseViewProjection, 1, GL_FALSE, toWorld.data());
+    setVec3(shaders.sky.cameraPosition, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    setVec3(shaders.sky.horizonColor, pass.horizonColor.r, pass.horizonColor.g, pass.horizonColor.b);
+    setVec3(shaders.sky.zenithColor, pass.zenithColor.r, pass.zenithColor.g, pass.zenithColor.b);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
 }
 
 void GlDevice::Impl::useBlend(bool blended, bool additive) {
@@ -222,25 +333,60 @@ void GlDevice::Impl::uploadPalette(const DrawList& list) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlDevice::Impl::drawGroups(const DrawList& list) {
-    if (list.groups.empty()) return;
-    if (!list.palette.empty()) uploadPalette(list);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+void GlDevice::Impl::uploadInstances(const DrawList& list) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.instances.size() * sizeof(DrawInstance)), list.instances.data(),
                  GL_STREAM_DRAW);
+}
+
+void GlDevice::Impl::drawInstances(const DrawGroup& g, const GlMesh& mesh, const GlMesh::Range& range) {
+    (void)mesh;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // On a software rasteriser the copies go in runs of about kFlushTriangles, each handed
+    // to the raster threads as soon as it is set up (see softwareRaster).
+    const std::uint32_t perInstance = std::max<std::uint32_t>(1, range.count / 3);
+    const std::uint32_t run = softwareRaster ? std::max<std::uint32_t>(1, kFlushTriangles / perInstance) : g.instanceCount;
+    for (std::uint32_t done = 0; done < g.instanceCount; done += run) {
+        const std::size_t first = static_cast<std::size_t>(g.firstInstance + done) * sizeof(DrawInstance);
+        for (GLuint a = 5; a <= 9; ++a) {
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + (a - 5) * 16));
+        }
+        glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + offsetof(DrawInstance, paletteFirst)));
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
+                                byteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
+                                static_cast<GLsizei>(std::min(run, g.instanceCount - done)));
+        if (softwareRaster) glFlush();
+    }
+    ++drawCalls;
+    triangles += static_cast<int>(range.count / 3 * g.instanceCount);
+}
+
+void GlDevice::Impl::drawGroups(const DrawList& list) {
+    // The sky goes in after the opaque groups, where nothing covers the far plane, so only the
+    // pixels it shows are shaded; blended groups come over it.
+    bool skyDrawn = !pass.drawSky;
+    if (!list.palette.empty()) uploadPalette(list);
+    if (!list.groups.empty()) uploadInstances(list);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glActiveTexture(GL_TEXTURE0);
 
     unsigned current = 0;
     for (const DrawGroup& g : list.groups) {
+        if (g.blended && !skyDrawn) {
+            drawSky();
+            skyDrawn = true;
+            current = 0;
+        }
         const GlMesh* mesh = meshes.get(g.mesh, g.streams, instanceBuffer);
         if (!mesh || g.submesh < 0 || static_cast<std::size_t>(g.submesh) >= mesh->submeshes.size()) continue;
         const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
         if (range.count == 0 || g.instanceCount == 0) continue;
 
-        const GlProgram& lit = mesh->flat ? (g.skinned ? shaders.litSkinnedFlat : shaders.litFlat)
-                                          : (g.skinned ? shaders.litSkinned : shaders.lit);
+        const GlProgram& lit = pass.shadows ? (mesh->flat ? (g.skinned ? shaders.litSkinnedFlatShadowed : shaders.litFlatShadowed)
+                                                          : (g.skinned ? shaders.litSkinnedShadowed : shaders.litShadowed))
+                                            : (mesh->flat ? (g.skinned ? shaders.litSkinnedFlat : shaders.litFlat)
+                                                          : (g.skinned ? shaders.litSkinned : shaders.lit));
         const GlProgram& program = g.program == DrawProgram::lit     ? lit
                                    : g.program == DrawProgram::unlit ? (g.skinned ? shaders.unlitSkinned : shaders.unlit)
                                                                      : shaders.sprite;
@@ -270,28 +416,11 @@ void GlDevice::Impl::drawGroups(const DrawList& list) {
         }
         // A device copy made before the weights were uploaded has none: it stays with the renderer.
         if (!mesh->hasSkin) glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        // On a software rasteriser the copies go in runs of about kFlushTriangles, each handed
-        // to the raster threads as soon as it is set up (see softwareRaster).
-        const std::uint32_t perInstance = std::max<std::uint32_t>(1, range.count / 3);
-        const std::uint32_t run = softwareRaster ? std::max<std::uint32_t>(1, kFlushTriangles / perInstance) : g.instanceCount;
-        for (std::uint32_t done = 0; done < g.instanceCount; done += run) {
-            const std::size_t first = static_cast<std::size_t>(g.firstInstance + done) * sizeof(DrawInstance);
-            for (GLuint a = 5; a <= 9; ++a) {
-                glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(first + (a - 5) * 16));
-            }
-            glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
-                                  byteOffset(first + offsetof(DrawInstance, paletteFirst)));
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.count), GL_UNSIGNED_INT,
-                                    byteOffset(static_cast<std::size_t>(range.first) * sizeof(std::uint32_t)),
-                                    static_cast<GLsizei>(std::min(run, g.instanceCount - done)));
-            if (softwareRaster) glFlush();
-        }
-        ++drawCalls;
-        triangles += static_cast<int>(range.count / 3 * g.instanceCount);
+        drawInstances(g, *mesh, range);
     }
     glBindVertexArray(0);
     useBlend(false);
+    if (!skyDrawn) drawSky();
 }
 
 void GlDevice::Impl::drawDynamic(const DynamicGeometry& geometry) {

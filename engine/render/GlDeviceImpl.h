@@ -12,6 +12,7 @@
 #include "engine/render/DynamicGeometry.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/GlMeshCache.h"
+#include "engine/render/GlSceneTarget.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/GlTextureCache.h"
 
@@ -24,7 +25,23 @@ struct CameraPass {
     Vec3 lightDirection{0, -1, 0};           ///< the way the light travels (unit)
     Color lightColor{0, 0, 0, 1};            ///< colour times intensity (black: no light)
     Color ambient{0.35f, 0.37f, 0.42f, 1};   ///< added to every lit surface
-    bool clearColor = true;                  ///< base cameras clear colour and depth, overlays depth only
+    bool drawSky = true;                     ///< base cameras: the sky behind everything (every pass clears depth)
+    Color horizonColor{0.8f, 0.88f, 0.96f, 1};  ///< the sky at the horizon, and the fog's colour
+    Color zenithColor{0.3f, 0.55f, 0.9f, 1};    ///< the sky straight up
+    Vec3 fog{0, 0, 0};                       ///< linear scale, linear offset, exponential density (base 2), per metre
+    bool shadows = false;                    ///< the sun's depth map holds this camera's shadows
+    Mat4 shadowMatrix;                       ///< world to the map's texture space
+    float shadowStrength = 0;                ///< 0..1
+    float shadowNormalOffset = 0;            ///< metres along the normal the map is read at
+    float shadowFadeStart = 0;               ///< metres from the camera
+    float shadowFadeLength = 1;              ///< metres over which shadows fade out
+};
+
+/// How the sun's depth map is drawn.
+struct ShadowPass {
+    Mat4 viewProjection;  ///< world to the map's clip space
+    int resolution = 1024;  ///< texels a side
+    float bias = 1;       ///< slope-scaled depth bias (Light::shadowBias)
 };
 
 struct GlDevice::Impl {
@@ -47,9 +64,20 @@ struct GlDevice::Impl {
     int drawCalls = 0;            ///< since beginFrame
     int triangles = 0;            ///< since beginFrame
     CameraPass pass;              ///< of the camera being drawn
+    GlSceneTarget sceneTarget;    ///< where the 3D view is drawn this frame
+    unsigned shadowTexture = 0;   ///< the sun's depth map
+    unsigned shadowFramebuffer = 0;  ///< draws into it
+    int shadowSize = 0;           ///< texels a side it was made with
+    unsigned skyVao = 0;          ///< no attributes: the sky's corners come from the vertex index
 
-    /// Frees device copies of what is gone and zeroes the counters.
-    void beginFrame();
+    /// Frees device copies of what is gone, zeroes the counters, and binds the 3D view's target
+    /// for the render scale and samples given.
+    void beginFrame(float renderScale, int msaaSamples);
+    /// Casters of the sun's shadow into its depth map (opaque mesh groups; the rest is left out),
+    /// then binds the 3D view's target again.
+    void drawShadowMap(const DrawList& casters, const ShadowPass& shadowPass);
+    /// The 3D view onto the picture (resolved and scaled up); the screen layers follow.
+    void finishScene();
     /// Viewport, clears and the per-camera uniforms.
     void beginCamera(const CameraPass& cameraPass);
     /// Clears the whole picture (a frame without a base camera).
@@ -68,6 +96,12 @@ private:
     void useBlend(bool blended, bool additive = false);
     /// The list's palette into the palette texture, bound on unit 1.
     void uploadPalette(const DrawList& list);
+    /// The list's instances into the instance buffer.
+    void uploadInstances(const DrawList& list);
+    /// The sky behind what is drawn so far (depth test at the far plane).
+    void drawSky();
+    /// One group's copies, in runs on a software rasteriser.
+    void drawInstances(const DrawGroup& g, const GlMesh& mesh, const GlMesh::Range& range);
 };
 
 }  // namespace engine

@@ -224,7 +224,7 @@ void GlMeshCache::upload(const Mesh& mesh, const Mesh* streams, Entry& e, unsign
         glVertexAttribDivisor(a, 1);
     }
     glEnableVertexAttribArray(10);
-    glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(offsetof(DrawInstance, paletteFirst)));
+    glVertexAttribPointer(10, 3, GL_FLOAT, GL_FALSE, sizeof(DrawInstance), byteOffset(offsetof(DrawInstance, paletteFirst)));
     glVertexAttribDivisor(10, 1);
     glBindVertexArray(0);
 }

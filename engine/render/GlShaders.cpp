@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kEsHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
-// Meshes: per-vertex streams 0-4, per-instance model matrix 5-8 and tint 9. The skinned variant
-// adds the instance's palette run (10: first matrix, bone count) and the vertex's bone indices
+// Meshes: per-vertex streams 0-4, per-instance model matrix 5-8, tint 9, and 10: the palette run
+// and whether shadows fall on it. The skinned variant reads the palette run and the vertex's bone indices
 // (11) and weights (12), and poses the vertex by the formula of Skinning.h: the blend of the
 // palette matrices of its bones with a weight above 0 and an index below the bone count, divided
 // by the sum of those weights; with none, the renderer's own matrix (the run's last). The palette
@@ -28,6 +28,8 @@ layout(location = 6) in vec4 aModel1;
 layout(location = 7) in vec4 aModel2;
 layout(location = 8) in vec4 aModel3;
 layout(location = 9) in vec4 aTint;
+// The instance's palette run (x: first matrix, y: bone count) and whether shadows fall on it (z).
+layout(location = 10) in vec3 aPalette;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 out vec3 vToCamera;
@@ -37,8 +39,8 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
 out vec4 vSpec;
+out float vReceives;
 #ifdef SKINNED
-layout(location = 10) in vec2 aPalette;
 layout(location = 11) in vec4 aBones;
 layout(location = 12) in vec4 aWeights;
 uniform highp sampler2D uPalette;
@@ -104,6 +106,7 @@ void main() {
     vColor = aColor * aTint;
     vUv = aUv;
     vSpec = aUv2;
+    vReceives = aPalette.z;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -116,12 +119,36 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUv;
 in vec4 vSpec;
+in float vReceives;
 uniform vec4 uBaseColor;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
 uniform sampler2D uTexture;
+// Fog: the share of the horizon colour at distance d is max(clamp(d * x + y), 1 - exp2(-d * z)).
+uniform vec3 uFog;
+uniform vec3 uFogColor;
 out vec4 outColor;
+#ifdef SHADOWS
+// The sun's depth map, its matrix from the world to the map (x, y, depth in 0..1), and
+// x: strength, y: metres along the normal the map is read at, z: unused, w: 1 / the distance
+// over which shadows fade out; uShadowFadeStart: where they begin to.
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec4 uShadow;
+uniform float uShadowFadeStart;
+// How much of the sun reaches the point: 1 lit, 1 - strength fully shadowed. One comparison
+// filtered over the four nearest texels (the map's linear filter) softens the edge over a texel;
+// outside the map nothing is shadowed.
+float sunLight(vec3 n, float distance) {
+    float strength = uShadow.x * vReceives * (1.0 - clamp((distance - uShadowFadeStart) * uShadow.w, 0.0, 1.0));
+    vec3 world = uCameraPosition - vToCamera + n * uShadow.y;
+    vec3 at = (uShadowMatrix * vec4(world, 1.0)).xyz;
+    vec2 inside = step(vec2(0.0), at.xy) * step(at.xy, vec2(1.0));
+    return 1.0 - strength * inside.x * inside.y * (1.0 - texture(uShadowMap, at));
+}
+#endif
 void main() {
     vec4 base = uBaseColor * vColor;
 #ifdef TEXTURED
@@ -142,10 +169,49 @@ void main() {
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 halfway = normalize(toLight + normalize(vToCamera));
     float shine = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) : 0.0;
-    outColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse) + vSpec.rgb * uLightColor * shine, base.a);
+#ifdef SHADOWS
+    float sun = sunLight(n, length(vToCamera));
 #else
-    outColor = base;
+    float sun = 1.0;
 #endif
+    vec3 color = base.rgb * (uAmbient + uLightColor * (diffuse * sun)) + vSpec.rgb * uLightColor * (shine * sun);
+#else
+    vec3 color = base.rgb;
+#endif
+    float d = length(vToCamera);
+    float fog = max(clamp(d * uFog.x + uFog.y, 0.0, 1.0), 1.0 - exp2(-d * uFog.z));
+    outColor = vec4(mix(color, uFogColor, fog), base.a);
+}
+)";
+
+// The sun's depth map: only the depth of what casts.
+constexpr const char* kDepthFragment = R"(
+void main() {}
+)";
+
+// The sky: one triangle over the whole view at the far plane, behind everything drawn before it.
+// Each corner carries the direction from the camera through it; the colour goes from the
+// horizon's (at and below the horizon) to the zenith's (straight up), rising fast off the horizon.
+constexpr const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+out vec3 vDirection;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uCameraPosition;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uHorizonColor;
+uniform vec3 uZenithColor;
+out vec4 outColor;
+void main() {
+    float up = clamp(normalize(vDirection).y, 0.0, 1.0);
+    outColor = vec4(mix(uHorizonColor, uZenithColor, sqrt(up)), 1.0);
 }
 )";
 
@@ -238,9 +304,19 @@ GlProgram link(bool desktop, const char* name, const char* defines, const char* 
     p.texture = glGetUniformLocation(p.id, "uTexture");
     p.viewport = glGetUniformLocation(p.id, "uViewport");
     p.palette = glGetUniformLocation(p.id, "uPalette");
+    p.fog = glGetUniformLocation(p.id, "uFog");
+    p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+    p.shadowMap = glGetUniformLocation(p.id, "uShadowMap");
+    p.shadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
+    p.shadow = glGetUniformLocation(p.id, "uShadow");
+    p.shadowFadeStart = glGetUniformLocation(p.id, "uShadowFadeStart");
+    p.inverseViewProjection = glGetUniformLocation(p.id, "uInverseViewProjection");
+    p.horizonColor = glGetUniformLocation(p.id, "uHorizonColor");
+    p.zenithColor = glGetUniformLocation(p.id, "uZenithColor");
     glUseProgram(p.id);
     if (p.texture >= 0) glUniform1i(p.texture, 0);
     if (p.palette >= 0) glUniform1i(p.palette, 1);
+    if (p.shadowMap >= 0) glUniform1i(p.shadowMap, kShadowUnit);
     glUseProgram(0);
     return p;
 }
@@ -257,7 +333,16 @@ void GlShaders::build(bool desktop) {
         litFlat = link(desktop, "lit flat", "#define LIT 1\n#define FLAT 1\n", kMeshVertex, kMeshFragment);
         litSkinnedFlat = link(desktop, "lit skinned flat", ("#define LIT 1\n#define FLAT 1\n" + skinned).c_str(), kMeshVertex,
                               kMeshFragment);
+        const std::string shadowed = "#define LIT 1\n#define SHADOWS 1\n";
+        litShadowed = link(desktop, "lit shadowed", shadowed.c_str(), kMeshVertex, kMeshFragment);
+        litSkinnedShadowed = link(desktop, "lit skinned shadowed", (shadowed + skinned).c_str(), kMeshVertex, kMeshFragment);
+        litFlatShadowed = link(desktop, "lit flat shadowed", (shadowed + "#define FLAT 1\n").c_str(), kMeshVertex, kMeshFragment);
+        litSkinnedFlatShadowed = link(desktop, "lit skinned flat shadowed", (shadowed + "#define FLAT 1\n" + skinned).c_str(),
+                                      kMeshVertex, kMeshFragment);
         sprite = link(desktop, "sprite", "#define TEXTURED 1\n", kMeshVertex, kMeshFragment);
+        depth = link(desktop, "depth", "#define FLAT 1\n", kMeshVertex, kDepthFragment);
+        depthSkinned = link(desktop, "depth skinned", ("#define FLAT 1\n" + skinned).c_str(), kMeshVertex, kDepthFragment);
+        sky = link(desktop, "sky", "", kSkyVertex, kSkyFragment);
         dynamic = link(desktop, "dynamic", "", kDynamicVertex, kTexturedFragment);
         screen = link(desktop, "screen", "", kScreenVertex, kTexturedFragment);
     } catch (...) {
@@ -267,7 +352,8 @@ void GlShaders::build(bool desktop) {
 }
 
 void GlShaders::release() {
-    for (GlProgram* p : {&lit, &unlit, &litSkinned, &unlitSkinned, &litFlat, &litSkinnedFlat, &sprite, &dynamic, &screen}) {
+    for (GlProgram* p : {&lit, &unlit, &litSkinned, &unlitSkinned, &litFlat, &litSkinnedFlat, &litShadowed, &litSkinnedShadowed,
+                          &litFlatShadowed, &litSkinnedFlatShadowed, &sprite, &depth, &depthSkinned, &sky, &dynamic, &screen}) {
         if (p->id) glDeleteProgram(p->id);
         *p = GlProgram{};
     }

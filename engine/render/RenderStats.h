@@ -6,7 +6,7 @@ namespace engine {
 struct RenderStats {
     int renderers = 0;       ///< enabled renderers considered
     int visible = 0;         ///< renderers seen by some camera
-    int drawCalls = 0;       ///< draws of groups, dynamic geometry and screen batches (a group a software rasteriser gets in runs counts once)
+    int drawCalls = 0;       ///< draws of groups (the sun's depth map's too), dynamic geometry and screen batches (a group a software rasteriser gets in runs counts once; the sky is not counted)
     int triangles = 0;       ///< triangles submitted
     double frameMs = 0.0;    ///< real milliseconds of the last frame (set by the backend)
 };

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraData.h"
 #include "engine/render/DrawList.h"
@@ -18,6 +19,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/RenderPipelineSettings.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Skinning.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -137,11 +140,14 @@ struct RenderSystem::State {
     std::vector<std::uint8_t> seen;           ///< parallel to renderers_: some camera saw it this pass
     std::vector<Camera*> cameras;             ///< enabled cameras, in order of enabling
     std::vector<Light*> lights;               ///< enabled lights, in order of enabling
+    std::vector<Atmosphere*> atmospheres;     ///< enabled atmospheres, in order of enabling
     std::vector<Camera*> baseCameras;         ///< this pass, by depth
     std::vector<SeenRenderer> visible;        ///< of the camera being drawn
     std::vector<DrawCandidate> candidates;    ///< of the camera being drawn
     std::vector<DrawInstance> instances;      ///< per candidate instance
     DrawList list;                            ///< of the camera being drawn
+    DrawList casters;                         ///< of the sun's shadow for the base camera being drawn
+    CameraPass basePass;                      ///< of the last base camera: its overlays share its sky, fog and shadows
     DynamicGeometry geometry;                 ///< one particle system or trail at a time
     std::vector<Liveness> pendingHidden;      ///< objects whose renderer left while visible
     std::vector<std::pair<Liveness, bool>> changes;  ///< visibility changes of this pass
@@ -181,6 +187,7 @@ RenderSystem::RenderSystem(Runtime& runtime, GlDevice* device)
             if (auto* r = dynamic_cast<Renderer*>(c)) addRenderer(*r);
             if (auto* cam = dynamic_cast<Camera*>(c)) addCamera(*cam);
             if (auto* l = dynamic_cast<Light*>(c)) addLight(*l);
+            if (auto* a = dynamic_cast<Atmosphere*>(c)) addAtmosphere(*a);
         }
     };
     for (const auto& scene : runtime_.scenes()) pickUp(*scene);
@@ -236,6 +243,14 @@ void RenderSystem::addLight(Light& l) {
 
 void RenderSystem::removeLight(Light& l) { std::erase(state_->lights, &l); }
 
+void RenderSystem::addAtmosphere(Atmosphere& a) {
+    if (std::find(state_->atmospheres.begin(), state_->atmospheres.end(), &a) == state_->atmospheres.end()) {
+        state_->atmospheres.push_back(&a);
+    }
+}
+
+void RenderSystem::removeAtmosphere(Atmosphere& a) { std::erase(state_->atmospheres, &a); }
+
 void RenderSystem::addScreenLayer(ScreenLayer& layer) {
     if (std::find(screenLayers_.begin(), screenLayers_.end(), &layer) == screenLayers_.end()) screenLayers_.push_back(&layer);
 }
@@ -269,12 +284,12 @@ void RenderSystem::cull(const Camera& camera) {
     }
 }
 
-void RenderSystem::groupVisible() {
+void RenderSystem::groupVisible(DrawList& list) {
     State& s = *state_;
-    s.list.clear();
+    list.clear();
     s.candidates.clear();
     s.instances.clear();
-    s.list.visible = static_cast<int>(s.visible.size());
+    list.visible = static_cast<int>(s.visible.size());
 
     auto materialFor = [&](const Renderer& r, std::size_t submesh) -> const Material* {
         if (!r.materials.empty()) {
@@ -301,7 +316,11 @@ void RenderSystem::groupVisible() {
                                                  blended, skinned, depth, instance});
         }
     };
-    auto rigid = [](const Mat4& model) { return DrawInstance{model, Color::white()}; };
+    auto rigid = [](const Renderer& r, const Mat4& model) {
+        DrawInstance instance{model, Color::white()};
+        instance.receivesShadows = r.receiveShadows ? 1.0f : 0.0f;
+        return instance;
+    };
 
     for (const SeenRenderer& seen : s.visible) {
         Renderer& r = *renderers_[seen.index];
@@ -318,7 +337,7 @@ void RenderSystem::groupVisible() {
                     }
                     break;
                 }
-                addMesh(r, filter->mesh, &mr.additionalVertexStreams, rigid(drawnMatrix()), false, seen.depth);
+                addMesh(r, filter->mesh, &mr.additionalVertexStreams, rigid(r, drawnMatrix()), false, seen.depth);
                 break;
             }
             case RenderKind::skinned: {
@@ -328,16 +347,16 @@ void RenderSystem::groupVisible() {
                     break;
                 }
                 if (!sr.sharedMesh->isSkinned()) {
-                    addMesh(r, sr.sharedMesh, nullptr, rigid(drawnMatrix()), false, seen.depth);
+                    addMesh(r, sr.sharedMesh, nullptr, rigid(r, drawnMatrix()), false, seen.depth);
                     break;
                 }
                 // The palette is in world space, each bone at its drawn pose: the instance
                 // matrix stays the identity.
                 const std::vector<Mat4>& palette = s.paletteOf(sr, runtime_.drawnPoses());
-                DrawInstance instance = rigid(Mat4::identity());
-                instance.paletteFirst = static_cast<float>(s.list.palette.size());
+                DrawInstance instance = rigid(r, Mat4::identity());
+                instance.paletteFirst = static_cast<float>(list.palette.size());
                 instance.paletteBones = static_cast<float>(palette.size() - 1);
-                s.list.palette.insert(s.list.palette.end(), palette.begin(), palette.end());
+                list.palette.insert(list.palette.end(), palette.begin(), palette.end());
                 addMesh(r, sr.sharedMesh, nullptr, instance, true, seen.depth);
                 break;
             }
@@ -357,7 +376,7 @@ void RenderSystem::groupVisible() {
             }
             case RenderKind::particles:
             case RenderKind::trail:
-                s.list.dynamic.push_back(&r);
+                list.dynamic.push_back(&r);
                 break;
             case RenderKind::other:
                 break;
@@ -393,11 +412,11 @@ void RenderSystem::groupVisible() {
             g.program = c.program;
             g.blended = c.blended;
             g.skinned = c.skinned;
-            g.firstInstance = static_cast<std::uint32_t>(s.list.instances.size());
-            s.list.groups.push_back(std::move(g));
+            g.firstInstance = static_cast<std::uint32_t>(list.instances.size());
+            list.groups.push_back(std::move(g));
         }
-        s.list.instances.push_back(s.instances[c.instance]);
-        ++s.list.groups.back().instanceCount;
+        list.instances.push_back(s.instances[c.instance]);
+        ++list.groups.back().instanceCount;
         previous = &c;
     }
 }
@@ -405,7 +424,7 @@ void RenderSystem::groupVisible() {
 const DrawList& RenderSystem::buildDrawList(const Camera& camera) {
     ++state_->pass;
     cull(camera);
-    groupVisible();
+    groupVisible(state_->list);
     return state_->list;
 }
 
@@ -449,16 +468,14 @@ void RenderSystem::collectBaseCameras() {
     std::stable_sort(s.baseCameras.begin(), s.baseCameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void RenderSystem::drawCamera(const Camera& camera, bool clearColor) {
-    cull(camera);
-    if (!device_) return;
+CameraPass RenderSystem::cameraPass(const Camera& camera, bool base) {
     State& s = *state_;
-    groupVisible();
-
     CameraPass pass;
+    if (!base) pass = s.basePass;  // the overlay's sky, fog and shadows are its base camera's
     pass.viewProjection = camera.projection() * camera.drawnView();
     pass.cameraPosition = camera.drawnPosition();
-    pass.clearColor = clearColor;
+    pass.drawSky = base;
+    pass.lightColor = Color{0, 0, 0, 1};
     for (const Light* l : s.lights) {
         if (!drawsNow(*l)) continue;
         pass.lightDirection = normalized(l->transform().forward());
@@ -466,6 +483,104 @@ void RenderSystem::drawCamera(const Camera& camera, bool clearColor) {
         pass.ambient = l->ambient;
         break;
     }
+    if (!base) return pass;
+
+    AtmosphereSettings air;
+    for (const Atmosphere* a : s.atmospheres) {
+        if (!drawsNow(*a)) continue;
+        air = a->settings();
+        break;
+    }
+    pass.horizonColor = air.horizonColor;
+    pass.zenithColor = air.zenithColor;
+    pass.fog = Vec3{0, 0, 0};
+    if (air.fog == FogMode::Linear) {
+        const float span = std::max(air.fogEnd - air.fogStart, 1e-3f);
+        pass.fog = Vec3{1.0f / span, -air.fogStart / span, 0};
+    } else if (air.fog == FogMode::Exponential) {
+        pass.fog = Vec3{0, 0, std::max(air.fogDensity, 0.0f) * 1.44269504f};  // e^(-k d) = 2^(-k log2(e) d)
+    }
+    pass.shadows = false;
+    return pass;
+}
+
+bool RenderSystem::drawShadows(const Camera& camera, CameraPass& pass) {
+    State& s = *state_;
+    const Light* sun = nullptr;
+    for (const Light* l : s.lights) {
+        if (drawsNow(*l)) {
+            sun = l;
+            break;
+        }
+    }
+    if (!sun || !RenderPipelineSettings::active().shadows || !sun->shadows || sun->shadowStrength <= 0.0f) return false;
+    const float distance = std::min(sun->shadowDistance, camera.farClipPlane);
+    if (!(distance > camera.nearClipPlane)) return false;
+
+    const Mat4 light = lightView(pass.lightDirection);
+    const ShadowViewSlice slice{camera.drawnPosition(), camera.drawnRotation(), camera.fieldOfView, camera.aspect(),
+                                camera.nearClipPlane, distance};
+    const Bounds view = sliceBox(light, slice);
+    // Casters: what the camera could draw whose box, seen from the sun, overlaps the view's part
+    // that gets shadows and lies nearer the sun than its far side.
+    s.visible.clear();
+    Bounds reach;
+    const DrawnPoses& poses = runtime_.drawnPoses();
+    for (std::size_t i = 0; i < renderers_.size(); ++i) {
+        const Renderer& r = *renderers_[i];
+        const RenderKind kind = s.kinds[i];
+        if ((kind != RenderKind::mesh && kind != RenderKind::skinned) || !r.castShadows || r.isDoomed() ||
+            !camera.cullingMask.contains(r.object().layer())) {
+            continue;
+        }
+        Bounds box;
+        const DrawnPoses::Correction* drawn = nullptr;
+        if (!skinnedBox(r, box)) {
+            const Bounds simulated = r.worldBounds();
+            drawn = poses.correction(r.transform());
+            box = drawnBox(simulated, drawn);
+        }
+        const Bounds seen = lightBox(light, box);
+        if (seen.max.x < view.min.x || seen.min.x > view.max.x || seen.max.y < view.min.y || seen.min.y > view.max.y ||
+            seen.min.z > view.max.z) {
+            continue;
+        }
+        if (s.visible.empty()) reach = seen;
+        reach.encapsulate(seen.min);
+        reach.encapsulate(seen.max);
+        s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), 0.0f, drawn});
+    }
+    if (s.visible.empty()) return false;
+
+    const int resolution = std::clamp(sun->shadowResolution, 256, 4096);
+    const ShadowFit fit = fitShadow(light, view, reach, resolution);
+    groupVisible(s.casters);
+    device_->impl().drawShadowMap(s.casters, ShadowPass{fit.viewProjection, resolution, std::max(sun->shadowBias, 0.0f)});
+
+    pass.shadows = true;
+    pass.shadowMatrix = fit.mapMatrix;
+    pass.shadowStrength = std::clamp(sun->shadowStrength, 0.0f, 1.0f);
+    pass.shadowNormalOffset = std::max(sun->shadowNormalBias, 0.0f) * fit.texelMetres;
+    pass.shadowFadeLength = distance * 0.15f;
+    pass.shadowFadeStart = distance - pass.shadowFadeLength;
+    return true;
+}
+
+void RenderSystem::drawCamera(const Camera& camera, bool base) {
+    if (!device_) {
+        cull(camera);
+        return;
+    }
+    State& s = *state_;
+    CameraPass pass = cameraPass(camera, base);
+    // The sun's map first: its casters are found with the same list the camera then culls into.
+    if (base) {
+        drawShadows(camera, pass);
+        s.basePass = pass;
+    }
+    cull(camera);
+    groupVisible(s.list);
+
     GlDevice::Impl& gl = device_->impl();
     gl.beginCamera(pass);
     gl.drawGroups(s.list);
@@ -505,7 +620,10 @@ void RenderSystem::render() {
 
     s.seen.assign(renderers_.size(), 0);
     collectBaseCameras();
-    if (device_) device_->impl().beginFrame();
+    if (device_) {
+        const RenderPipelineSettings& settings = RenderPipelineSettings::active();
+        device_->impl().beginFrame(settings.renderScale, settings.msaaSamples);
+    }
     if (device_ && s.baseCameras.empty()) device_->impl().clearScreen();
     for (const Camera* base : s.baseCameras) {
         drawCamera(*base, true);
@@ -524,6 +642,7 @@ void RenderSystem::render() {
             drawCamera(*overlay, false);
         }
     }
+    if (device_) device_->impl().finishScene();
     for (std::uint8_t seen : s.seen) stats_.visible += seen;
     sendVisibilityChanges();
     drawScreenLayers();

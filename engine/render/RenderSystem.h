@@ -34,8 +34,10 @@
 
 namespace engine {
 
+class Atmosphere;
 class Camera;
 class GlDevice;
+struct CameraPass;
 class Light;
 class Renderer;
 class Runtime;
@@ -65,6 +67,8 @@ public:
     void removeCamera(Camera& c);
     void addLight(Light& l);
     void removeLight(Light& l);
+    void addAtmosphere(Atmosphere& a);
+    void removeAtmosphere(Atmosphere& a);
 
     /// Culls the renderers for one camera and groups what it sees: the list render() hands the
     /// device for that camera. Valid until the next call or render pass; changes no visibility.
@@ -83,8 +87,16 @@ private:
     void cull(const Camera& camera);
     /// A skinned mesh's drawn bounds, from this pass's palette; false for any other renderer.
     bool skinnedBox(const Renderer& renderer, Bounds& box) const;
-    void groupVisible();
-    void drawCamera(const Camera& camera, bool clearColor);
+    /// Groups the state's visible list into `list`.
+    void groupVisible(DrawList& list);
+    /// What every draw of the camera shares: its view, the sun, and for a base camera the sky
+    /// and fog (an overlay keeps its base camera's, shadows included).
+    CameraPass cameraPass(const Camera& camera, bool base);
+    /// The sun's depth map for a base camera, and its uniforms in `pass`; false (no shadows this
+    /// frame) when shadows are off or nothing casts in the view.
+    bool drawShadows(const Camera& camera, CameraPass& pass);
+    /// A base camera clears to the sky and draws the sun's shadows; an overlay draws over it.
+    void drawCamera(const Camera& camera, bool base);
     void collectBaseCameras();
     void sendVisibilityChanges();
     void drawScreenLayers();

@@ -1,5 +1,6 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/render/Atmosphere.h"
 #include "engine/render/CameraData.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -25,6 +26,7 @@ void registerRenderTypes() {
     r.addComponent<SkinnedMeshRenderer>("SkinnedMeshRenderer");
     r.addComponent<SpriteRenderer>("SpriteRenderer");
     r.addComponent<Light>("Light");
+    r.addComponent<Atmosphere>("Atmosphere");
     r.addComponent<ParticleSystem>("ParticleSystem");
     r.addComponent<TrailRenderer>("TrailRenderer");
     r.addAsset<Mesh>("Mesh");

@@ -80,6 +80,9 @@ TEST_P(FlatShading, StoredFlatOnlyWhenTheNormalsLieAlongTheFacesAndLitAsTheNorma
     addLight(runtime, Vec3{0.6f, -0.5f, 0.7f});
     engine::SceneObject& cube = addCube(Vec3{0, 0, 0}, material("Lit", Color::white()), 1.2f);
     cube.transform().setRotation(engine::Quat::fromEuler(25, 40, 10));  // three faces in view
+    // The reference's far triangle widens the sun's shadow map; its self-shadow would differ by
+    // the map's texels, not by the normals compared here.
+    cube.getComponent<engine::MeshRenderer>()->castShadows = false;
     cube.getComponent<engine::MeshFilter>()->setSharedMesh(mesh);
     draw();
     const std::vector<std::uint8_t> picture = device->readPixels();

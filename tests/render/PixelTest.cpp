@@ -22,11 +22,8 @@ void expectColor(const Rgba& p, int r, int g, int b, int tolerance = 3) {
     EXPECT_NEAR(p.b, b, tolerance) << p;
 }
 
-/// The dark blue-grey a base camera clears to.
-void expectBackground(const Rgba& p) {
-    EXPECT_LT(brightness(p), 150) << p;
-    EXPECT_GT(p.b, p.r) << p;
-}
+/// The sky a base camera clears to.
+void expectBackground(const Rgba& p) { EXPECT_TRUE(looksLikeSky(p)) << p; }
 
 TEST_F(PixelTest, UnlitCubeInFrontOfTheCameraFillsTheCentreWithItsColour) {
     addCamera(runtime, Vec3{0, 0, -3});
@@ -67,8 +64,9 @@ TEST_F(PixelTest, BaseCamerasDrawInDepthOrderAndADisabledOneDrawsNothing) {
     expectColor(centre(), 0, 255, 0);
 
     green.setEnabled(false);
-    draw();
-    expectBackground(centre());
+    draw();  // no camera, no sky: the dark blue-grey of an empty frame
+    EXPECT_LT(brightness(centre()), 150) << centre();
+    EXPECT_GT(centre().b, centre().r) << centre();
 }
 
 TEST_F(PixelTest, LitCubeIsBrighterOnTheFaceTurnedToTheLight) {

@@ -72,6 +72,9 @@ struct Rgba {
 
 inline int brightness(const Rgba& p) { return p.r + p.g + p.b; }
 
+/// The default sky a base camera clears to: pale blue at the horizon, deeper blue above.
+inline bool looksLikeSky(const Rgba& p) { return p.b > 190 && p.b > p.r + 30 && p.g > p.r; }
+
 inline std::ostream& operator<<(std::ostream& os, const Rgba& p) {
     return os << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
 }

@@ -28,7 +28,7 @@ void expectNear(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
 }
 
 bool looksGreen(const Rgba& p) { return p.g > p.r + 40 && p.g > p.b + 40; }
-bool looksBackground(const Rgba& p) { return brightness(p) < 150 && p.b > p.r; }
+bool looksBackground(const Rgba& p) { return looksLikeSky(p); }
 
 // ---- pixels ----
 

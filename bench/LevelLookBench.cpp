@@ -1,0 +1,179 @@
+// One whole offscreen frame of each shipped level as the game draws it (the main scene's HUD and
+// menu over the level, the sun's shadow, the sky and the fog), at 1280 × 720 with four samples
+// a pixel, LP_NUM_THREADS=2 (set here unless given).
+//
+// Goals: at most 10 ms a frame at render scale 1; at most 5 ms at render scale 0.5; the sun's
+// shadow pass at most 30 % of the frame.
+//
+// Each level is started the way the game does it (saved progress names the level, the main
+// scene loads it) in an offscreen window, and left 90 frames to settle. Then frames with
+// shadows on and off take turns, frame by frame, on the same render target (the pipeline asset
+// switched between them), so `shadow_share` (1 − off / on, medians) is timed within one run.
+// The figure is the median frame with shadows on; each frame is the window's step (the engine
+// frame, the swap and the wait for the rasteriser), wall time. The work is checked after the
+// run: the level is up, renderers are seen, and the frames with shadows drew the casters'
+// triangles into the sun's map on top of what the others drew.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "engine/render/RenderPipelineSettings.h"
+#include "src/level/LevelBuilder.h"
+
+namespace {
+
+constexpr int kSettleFrames = 90;  ///< before timing: the main scene, the level load, the first pictures
+
+/// A fresh data folder whose saved progress names `level`; removed with it.
+class LevelDataDir {
+public:
+    explicit LevelDataDir(int level) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-lookbench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return;
+        path_ = pattern;
+        std::ofstream(path_ / tarvex_app::GameSession::kStoreFile) << R"({"PlayerData":"{\"level\":)" << level << R"(}"})";
+    }
+    ~LevelDataDir() {
+        if (path_.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    LevelDataDir(const LevelDataDir&) = delete;
+    LevelDataDir& operator=(const LevelDataDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;  ///< empty when it could not be made
+};
+
+std::shared_ptr<engine::RenderPipelineSettings> pipeline(float renderScale, int samples, bool shadows) {
+    auto settings = std::make_shared<engine::RenderPipelineSettings>();
+    settings->renderScale = renderScale;
+    settings->msaaSamples = samples;
+    settings->shadows = shadows;
+    return settings;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+/// Arguments: the saved level (0, 1, 2), the render scale in percent and the samples a pixel.
+void BM_LevelFrame(benchmark::State& state) {
+    setenv("LP_NUM_THREADS", "2", 0);
+    const int level = static_cast<int>(state.range(0));
+    const float scale = static_cast<float>(state.range(1)) / 100.0f;
+    const int samples = static_cast<int>(state.range(2));
+    LevelDataDir dataDir(level);
+    if (dataDir.path().empty()) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return;
+    }
+    std::optional<tarvex_app::GameSession> session;
+    try {
+        session.emplace(tarvex_app::GameSession::Config{TARVEX_CONTENT_DIR, dataDir.path(), 1});
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("cannot start a game session: ") + e.what()).c_str());
+        return;
+    }
+    engine::SdlBackend::Options options;
+    options.width = 1280;
+    options.height = 720;
+    options.offscreen = true;
+    options.fixedStep = true;
+    options.dataDir = dataDir.path();
+    if (!session->openWindow(options)) {
+        state.SkipWithError("no offscreen GL window here");
+        return;
+    }
+    if (!session->start()) {
+        state.SkipWithError("the entry scene could not be built");
+        return;
+    }
+    engine::SdlBackend& window = *session->window();
+    const auto on = pipeline(scale, samples, true);
+    const auto off = pipeline(scale, samples, false);
+    engine::RenderPipelineSettings::setActive(on);
+    window.run(kSettleFrames);
+
+    std::vector<double> withShadows;
+    std::vector<double> withoutShadows;
+    int visible = 0;
+    long trianglesOn = 0;
+    long trianglesOff = 0;
+    auto frame = [&](const std::shared_ptr<engine::RenderPipelineSettings>& settings) {
+        engine::RenderPipelineSettings::setActive(settings);
+        const auto begin = std::chrono::steady_clock::now();
+        window.step();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    };
+    bool onFirst = true;
+    for (auto _ : state) {
+        // Both orders in alternate turns, so neither setting always follows the other.
+        double secondsOn = 0;
+        double secondsOff = 0;
+        if (onFirst) {
+            secondsOn = frame(on);
+            trianglesOn = window.renderSystem()->stats().triangles;
+            secondsOff = frame(off);
+            trianglesOff = window.renderSystem()->stats().triangles;
+        } else {
+            secondsOff = frame(off);
+            trianglesOff = window.renderSystem()->stats().triangles;
+            secondsOn = frame(on);
+            trianglesOn = window.renderSystem()->stats().triangles;
+        }
+        onFirst = !onFirst;
+        visible = window.renderSystem()->stats().visible;
+        withShadows.push_back(secondsOn);
+        withoutShadows.push_back(secondsOff);
+        state.SetIterationTime(secondsOn);
+    }
+    engine::RenderPipelineSettings::setActive(nullptr);
+
+    LevelBuilder* builder = LevelBuilder::Instance();
+    if (!builder || !builder->Level()) {
+        state.SkipWithError("no level came up");
+        return;
+    }
+    if (visible < 10) {
+        state.SkipWithError(("only " + std::to_string(visible) + " renderers seen").c_str());
+        return;
+    }
+    if (trianglesOn <= trianglesOff) {
+        state.SkipWithError("the frames with shadows drew no casters into the sun's map");
+        return;
+    }
+    const double frameOn = median(withShadows);
+    const double frameOff = median(withoutShadows);
+    state.counters["frame_ms"] = frameOn * 1e3;
+    state.counters["no_shadow_ms"] = frameOff * 1e3;
+    state.counters["shadow_share"] = frameOn > 0 ? 1.0 - frameOff / frameOn : 0.0;
+    state.counters["visible"] = visible;
+    state.counters["caster_triangles"] = static_cast<double>(trianglesOn - trianglesOff);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset"));
+}
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"level", "scale_percent", "samples"})
+    ->ArgsProduct({{0, 1, 2}, {100, 50, 10}, {4, 1}})
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/PhysicsWorldImpl.h"
@@ -55,7 +56,10 @@ struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResult
 };
 
 /// Walks the broadphase along a ray: level boxes (most of a level) get an exact slab test
-/// here, everything else Bullet's own ray test through `inner`.
+/// here, everything else Bullet's own ray test through `inner`. `walk` visits the trees' nodes
+/// nearer ones first and skips every node that the ray enters no nearer than the closest hit so
+/// far, so a ray stops looking past what it has hit (Bullet's own walk visits every box along
+/// the whole ray, however long, and tests each shape in them).
 struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
     explicit RayWalk(RayCallback& r) : inner(r) {
         const btVector3 dir = (r.m_rayToWorld - r.m_rayFromWorld).normalized();
@@ -80,6 +84,53 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
         btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                         o->getWorldTransform(), inner);
         return true;
+    }
+    /// Where the ray enters the box, as a fraction of the ray, or a value above 1 when it misses it
+    /// within the closest hit so far.
+    float entry(const btDbvtVolume& box) const {
+        float enter = 0.0f, leave = inner.m_closestHitFraction;
+        for (int i = 0; i < 3; ++i) {
+            const float lo = box.Mins()[i] - origin[i];
+            const float hi = box.Maxs()[i] - origin[i];
+            if (delta[i] == 0.0f) {
+                if (lo > 0.0f || hi < 0.0f) return 2.0f;
+                continue;
+            }
+            float t0 = lo * inverse[i];
+            float t1 = hi * inverse[i];
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            leave = std::min(leave, t1);
+            if (enter > leave) return 2.0f;
+        }
+        return enter;
+    }
+    void walk(const btDbvtBroadphase& broadphase) {
+        origin = inner.m_rayFromWorld;
+        delta = inner.m_rayToWorld - origin;
+        for (int i = 0; i < 3; ++i) inverse[i] = delta[i] == 0.0f ? 0.0f : 1.0f / delta[i];
+        stack.clear();
+        for (const btDbvt& tree : broadphase.m_sets) {
+            if (!tree.m_root) continue;
+            if (const float t = entry(tree.m_root->volume); t <= 1.0f) stack.push_back({tree.m_root, t});
+        }
+        while (!stack.empty()) {
+            const Visit v = stack.back();
+            stack.pop_back();
+            if (v.enter >= inner.m_closestHitFraction) continue;
+            if (v.node->isleaf()) {
+                process(static_cast<const btBroadphaseProxy*>(v.node->data));
+                continue;
+            }
+            const float t0 = entry(v.node->childs[0]->volume);
+            const float t1 = entry(v.node->childs[1]->volume);
+            // The nearer child goes on top, so it is looked into first.
+            const int nearer = t1 < t0 ? 1 : 0;
+            const float tNear = nearer ? t1 : t0;
+            const float tFar = nearer ? t0 : t1;
+            if (tFar <= 1.0f) stack.push_back({v.node->childs[1 - nearer], tFar});
+            if (tNear <= 1.0f) stack.push_back({v.node->childs[nearer], tNear});
+        }
     }
     void boxTest(ColliderEntry& e, const btCollisionObject* o) {
         const btTransform& pose = o->getWorldTransform();
@@ -114,6 +165,14 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
         inner.hit = &e;
     }
     RayCallback& inner;  ///< holds the closest hit so far
+
+    /// A node to look into and where the ray enters it.
+    struct Visit {
+        const btDbvtNode* node;
+        float enter;
+    };
+    btVector3 origin, delta, inverse;  ///< the ray, for `walk`
+    std::vector<Visit> stack;          ///< nodes still to look into
 };
 
 bool PhysicsWorld::Impl::hitsTriggers(QueryTriggers q) const {
@@ -174,7 +233,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const Vec3& origin, const 
     const btVector3 to = toBt(origin + direction * (reach / len));
     RayCallback cb(*this, from, to, mask, hitsTriggers(triggers));
     RayWalk walk(cb);
-    broadphase.rayTest(from, to, walk);
+    walk.walk(broadphase);
     if (!cb.hit) return std::nullopt;
     return makeHit(*cb.hit, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * reach);
 }
@@ -202,7 +261,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::sphereCast(const Vec3& origin, flo
     // whole length swept.
     RayCallback bound(*this, from, to, mask, hitTriggers);
     RayWalk walk(bound);
-    broadphase.rayTest(from, to, walk);
+    walk.walk(broadphase);
     if (bound.hit) {
         const float near = std::min(reach, bound.m_closestHitFraction * reach + kSweepSlack);
         if (auto hit = sweep(near)) return hit;

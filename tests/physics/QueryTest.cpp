@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/Physics.h"
@@ -143,3 +147,56 @@ TEST_F(QueryTest, SweepStartingAgainstAPostStillFindsTheWallBehindIt) {
 }
 
 }  // namespace
+
+TEST_F(QueryTest, UnlimitedRaysThroughACrowdReportTheNearestBall) {
+    // 300 balls scattered in a 10 m cube, every other one on a kinematic body (as bones are) and
+    // the rest level geometry, so the walk goes through both broadphase trees. Each ray's hit
+    // must be the nearest ball it meets, worked out by hand, whatever lies beyond it.
+    constexpr float kRadius = 0.4f;
+    std::vector<Vec3> centres;
+    std::vector<const engine::SceneObject*> objects;
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xffff) / 65535.0f;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const Vec3 c{10 * next() - 5, 10 * next() - 5, 10 * next() - 5};
+        engine::SceneObject& o = object("Ball" + std::to_string(i), c);
+        o.addComponent<engine::SphereCollider>().setRadius(kRadius);
+        if (i % 2) o.addComponent<engine::Rigidbody>().setKinematic(true);
+        centres.push_back(c);
+        objects.push_back(&o);
+    }
+    steps(1);
+    // Where the ray meets ball k, or infinity (missed, or starting inside: not reported).
+    auto meets = [&](const Vec3& from, const Vec3& dir, std::size_t k) {
+        const Vec3 m = from - centres[k];
+        const float along = engine::dot(m, dir);
+        const float c = engine::dot(m, m) - kRadius * kRadius;
+        const float disc = along * along - c;
+        const float t = -along - std::sqrt(std::max(disc, 0.0f));
+        return c > 0 && disc >= 0 && t >= 0 ? t : std::numeric_limits<float>::infinity();
+    };
+    int hits = 0;
+    for (int r = 0; r < 100; ++r) {
+        const Vec3 from{12 * next() - 6, 12 * next() - 6, 12 * next() - 6};
+        const Vec3 dir = engine::normalized(Vec3{next() - 0.5f, next() - 0.5f, next() - 0.5f});
+        float nearest = std::numeric_limits<float>::infinity();
+        bool nearSurface = false;  // Bullet's shapes are exact only to a few millimetres
+        for (std::size_t k = 0; k < centres.size(); ++k) {
+            nearest = std::min(nearest, meets(from, dir, k));
+            nearSurface = nearSurface || std::fabs(engine::length(from - centres[k]) - kRadius) < 0.05f;
+        }
+        if (nearSurface) continue;
+        const auto hit = Physics::raycast(from, dir, std::numeric_limits<float>::infinity());
+        ASSERT_EQ(hit.has_value(), std::isfinite(nearest)) << "ray " << r;
+        if (!hit) continue;
+        ++hits;
+        EXPECT_NEAR(hit->distance, nearest, 0.01f) << "ray " << r;
+        const auto k = static_cast<std::size_t>(std::find(objects.begin(), objects.end(), hit->object) - objects.begin());
+        ASSERT_LT(k, objects.size()) << "ray " << r;
+        EXPECT_NEAR(meets(from, dir, k), hit->distance, 0.01f) << "ray " << r << " named a ball it does not meet there";
+    }
+    EXPECT_GT(hits, 20) << "most rays should meet a ball";
+}

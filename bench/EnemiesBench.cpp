@@ -89,9 +89,10 @@ const Vec3 kLoopCentre{0, 0, -12};         ///< of the player's run, on the floo
 
 /// Where the timed parts of a frame begin and end, in thread seconds, and their sums.
 struct Clock {
-    double stepStart = 0, updateStart = 0, animStart = 0;
+    double stepStart = 0, crowdStart = 0, simulationStart = 0, updateStart = 0, animStart = 0;
     double physics = 0, update = 0, animation = 0;  ///< summed over the timed frames
-    bool timing = false;                            ///< only the timed frames add up
+    double components = 0, crowd = 0, simulation = 0;  ///< the physics slot's three parts, summed
+    bool timing = false;                               ///< only the timed frames add up
 };
 
 /// Made before the enemies, so its hooks open the physics step and the update pass.
@@ -111,12 +112,37 @@ public:
     }
 };
 
+/// Registered before the navigation world: the components' physicsStep() are over.
+class CrowdOpen final : public engine::FrameSystem {
+public:
+    explicit CrowdOpen(Clock& c) : clock_(c) {}
+    void simulatePhysics(float) override { clock_.crowdStart = bench::threadSeconds(); }
+
+private:
+    Clock& clock_;  ///< takes the crowd's start
+};
+
+/// Registered between the navigation and physics worlds: the crowd has stepped.
+class SimulationOpen final : public engine::FrameSystem {
+public:
+    explicit SimulationOpen(Clock& c) : clock_(c) {}
+    void simulatePhysics(float) override { clock_.simulationStart = bench::threadSeconds(); }
+
+private:
+    Clock& clock_;  ///< takes the simulation's start
+};
+
 /// Registered after the physics world: closes the physics slot.
 class StepClose final : public engine::FrameSystem {
 public:
     explicit StepClose(Clock& c) : clock_(c) {}
     void simulatePhysics(float) override {
-        if (clock_.timing) clock_.physics += bench::threadSeconds() - clock_.stepStart;
+        if (!clock_.timing) return;
+        const double now = bench::threadSeconds();
+        clock_.physics += now - clock_.stepStart;
+        clock_.components += clock_.crowdStart - clock_.stepStart;
+        clock_.crowd += clock_.simulationStart - clock_.crowdStart;
+        clock_.simulation += now - clock_.simulationStart;
     }
 
 private:
@@ -154,8 +180,12 @@ struct Arena {
         settings = lib.loadProjectSettings().value_or(engine::ProjectSettings{});
         lib.setSettings(settings);
         runtime = std::make_unique<engine::Runtime>(settings);
+        crowdOpen = std::make_unique<CrowdOpen>(clock);
+        runtime->addSystem(*crowdOpen);
         auto navSettings = lib.load<engine::NavMeshSettings>("data/nav/NavMeshSettings.json");
         nav = std::make_unique<engine::NavWorld>(*runtime, navSettings ? *navSettings : engine::NavMeshSettings{});
+        simulationOpen = std::make_unique<SimulationOpen>(clock);
+        runtime->addSystem(*simulationOpen);
         physics = std::make_unique<engine::PhysicsWorld>(*runtime);
         stepClose = std::make_unique<StepClose>(clock);
         runtime->addSystem(*stepClose);
@@ -317,6 +347,8 @@ struct Arena {
     engine::ProjectSettings settings;
     Clock clock;
     std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<CrowdOpen> crowdOpen;
+    std::unique_ptr<SimulationOpen> simulationOpen;
     std::unique_ptr<engine::NavWorld> nav;
     std::unique_ptr<engine::PhysicsWorld> physics;
     std::unique_ptr<StepClose> stepClose;
@@ -416,6 +448,9 @@ void BM_TwoHundredRangedEnemies(benchmark::State& state) {
     }
     const double perFrame = 1e3 / static_cast<double>(frames);
     state.counters["physics_ms"] = arena.clock.physics * perFrame;
+    state.counters["step_components_ms"] = arena.clock.components * perFrame;
+    state.counters["step_crowd_ms"] = arena.clock.crowd * perFrame;
+    state.counters["step_simulation_ms"] = arena.clock.simulation * perFrame;
     state.counters["update_ms"] = arena.clock.update * perFrame;
     state.counters["animation_ms"] = arena.clock.animation * perFrame;
     state.counters["frame_ms"] = (arena.clock.physics + arena.clock.update + arena.clock.animation) * perFrame;

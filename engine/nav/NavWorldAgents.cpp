@@ -49,11 +49,11 @@ dtCrowdAgentParams NavWorld::Impl::paramsOf(const NavMeshAgent& agent) const {
 
 float NavWorld::Impl::floorHeight(const Vec3& onMesh) const {
     // The mesh lies on the voxels' tops, up to a cell height (and the detail error) above the
-    // real floor; the object stands on the floor itself.
+    // real floor; the object stands on the floor itself: the level geometry the mesh was baked
+    // from, never a body (its own legs, another enemy's foot, a crate).
     const float above = settings.cellHeight * 2.0f + 0.05f;
     const Vec3 origin{onMesh.x, onMesh.y + 0.05f, onMesh.z};
-    auto hit = Physics::raycast(origin, {0, -1, 0}, above + 0.05f, ProjectSettings::defaultQueryLayers(),
-                                QueryTriggers::Ignore);
+    auto hit = Physics::raycastLevel(origin, {0, -1, 0}, above + 0.05f);
     return hit ? hit->point.y : onMesh.y;
 }
 

@@ -14,19 +14,24 @@ namespace {
 constexpr float kLongestQuery = 1.0e5f;  ///< "unlimited" queries stop here, metres
 constexpr float kSweepSlack = 1.0e-3f;   ///< metres a bounded sweep runs past its centre ray's hit
 
-bool passes(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers) {
+/// `fixedKind`: the user index of a static or trigger collider's own object, when only those
+/// may be met (0: anything may).
+bool passes(const btBroadphaseProxy* proxy, LayerMask mask, bool triggers, int fixedKind) {
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o) return false;
     if (!mask.contains(o->getUserIndex2())) return false;
+    if (fixedKind && (o->getUserIndex() != fixedKind || o->getUserIndex3() == 1)) return false;
     return triggers || o->getUserIndex3() != 1;
 }
 
 }  // namespace
 
 struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const Impl& w, const btVector3& from, const btVector3& to, LayerMask m, bool t)
-        : ClosestRayResultCallback(from, to), impl(w), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, mask, triggers); }
+    RayCallback(const Impl& w, const btVector3& from, const btVector3& to, LayerMask m, bool t, bool level = false)
+        : ClosestRayResultCallback(from, to), impl(w), mask(m), triggers(t), levelOnly(level) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return passes(proxy, mask, triggers, levelOnly ? kColliderObject : 0);
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         ColliderEntry* e = resolve(r.m_collisionObject, r.m_localShapeInfo);
         if (!e || impl.contains(*e, m_rayFromWorld)) return m_closestHitFraction;
@@ -36,13 +41,14 @@ struct PhysicsWorld::Impl::RayCallback : btCollisionWorld::ClosestRayResultCallb
     const Impl& impl;
     LayerMask mask;
     bool triggers;
+    bool levelOnly;                ///< only solid colliders without a body
     ColliderEntry* hit = nullptr;  ///< the closest accepted collider
 };
 
 struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     SweepCallback(const Impl& w, const btVector3& from, const btVector3& to, LayerMask m, bool t)
         : ClosestConvexResultCallback(from, to), impl(w), mask(m), triggers(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, mask, triggers); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return passes(proxy, mask, triggers, 0); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         ColliderEntry* e = resolve(r.m_hitCollisionObject, r.m_localShapeInfo);
         if (!e || r.m_hitFraction <= 0.0f || impl.contains(*e, m_convexFromWorld)) return m_closestHitFraction;
@@ -224,14 +230,14 @@ RaycastHit PhysicsWorld::Impl::makeHit(const ColliderEntry& e, const btVector3& 
 }
 
 std::optional<RaycastHit> PhysicsWorld::Impl::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                      LayerMask mask, QueryTriggers triggers) {
+                                                      LayerMask mask, QueryTriggers triggers, bool levelOnly) {
     const float len = length(direction);
     if (!(len > 0.0f) || !(maxDistance > 0.0f)) return std::nullopt;
     sync();
     const float reach = std::min(maxDistance, kLongestQuery);
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction * (reach / len));
-    RayCallback cb(*this, from, to, mask, hitsTriggers(triggers));
+    RayCallback cb(*this, from, to, mask, hitsTriggers(triggers), levelOnly);
     RayWalk walk(cb);
     walk.walk(broadphase);
     if (!cb.hit) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 
 using engine::LayerMask;
@@ -199,4 +200,29 @@ TEST_F(QueryTest, UnlimitedRaysThroughACrowdReportTheNearestBall) {
         EXPECT_NEAR(meets(from, dir, k), hit->distance, 0.01f) << "ray " << r << " named a ball it does not meet there";
     }
     EXPECT_GT(hits, 20) << "most rays should meet a ball";
+}
+
+TEST_F(QueryTest, LevelRayMeetsOnlyLevelGeometry) {
+    // The floor probe under a walking agent: its own legs, a crate, a zone and a player's
+    // capsule stand over the floor; only the floor (and a static ledge) may be met.
+    floor();
+    engine::SceneObject& leg = object("Leg", {0, 0.2f, 0});
+    leg.addComponent<engine::CapsuleCollider>();
+    leg.addComponent<engine::Rigidbody>().setKinematic(true);
+    engine::SceneObject& crate = object("Crate", {0, 0.6f, 0});
+    box(crate, {0.5f, 0.2f, 0.5f});
+    crate.addComponent<engine::Rigidbody>().setUseGravity(false);
+    box(object("Zone", {0, 1, 0}), {2, 0.5f, 2}).setTrigger(true);
+    object("Player", {0, 1.5f, 0}).addComponent<engine::CharacterController>();
+    steps(1);
+    auto hit = Physics::raycastLevel({0, 3, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Floor");
+    EXPECT_NEAR(hit->distance, 3.0f, 1e-3f);
+    EXPECT_EQ(Physics::raycast({0, 3, 0}, {0, -1, 0}, 10)->object->name(), "Player") << "an ordinary ray meets the capsule";
+    box(object("Ledge", {0, 1.25f, 0}), {1, 0.1f, 1});
+    hit = Physics::raycastLevel({0, 3, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "Ledge");
+    EXPECT_FALSE(Physics::raycastLevel({0, 3, 0}, {0, -1, 0}, 1.5f)) << "the ledge's top is 1.7 m below";
 }

@@ -111,7 +111,11 @@ bool NavWorld::Impl::plan(AgentEntry& entry, const Vec3& target) {
     // The corridor is set here rather than queued in the crowd, so the path (and the remaining
     // distance) is there before the next step.
     ag->corridor.setCorridor(end, path, n);
-    ag->boundary.reset();
+    // The walls round the agent hang on where it stands (the corridor's first polygon, where
+    // the new path starts too), not on where it goes: a new destination leaves them as they were,
+    // and the crowd gathers them again as the agent walks on. An enemy that chases the player sets
+    // one every step.
+    if (!a.hasPath_) ag->boundary.reset();
     ag->partial = path[n - 1] != endRef;
     ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     ag->targetRef = path[n - 1];

@@ -61,8 +61,8 @@ struct PhysicsWorld::Impl::SweepCallback : btCollisionWorld::ClosestConvexResult
     ColliderEntry* hit = nullptr;  ///< the closest accepted collider
 };
 
-/// Walks the broadphase along a ray: level boxes (most of a level) get an exact slab test
-/// here, everything else Bullet's own ray test through `inner`. `walk` visits the trees' nodes
+/// Walks the broadphase along a ray: boxes, balls and capsules (level boxes, bones, enemies'
+/// and players' capsules) get an exact test here, meshes Bullet's own ray test through `inner`. `walk` visits the trees' nodes
 /// nearer ones first and skips every node that the ray enters no nearer than the closest hit so
 /// far, so a ray stops looking past what it has hit (Bullet's own walk visits every box along
 /// the whole ray, however long, and tests each shape in them).
@@ -78,10 +78,22 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         if (!inner.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
         const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == kColliderObject) {
+        const int kind = o->getUserIndex();
+        if (kind == kColliderObject || kind == kControllerObject) {
             auto* e = static_cast<ColliderEntry*>(o->getUserPointer());
-            if (e->collider->shape() == Collider::Shape::Box) {
-                boxTest(*e, o);
+            if (shapeTest(*e, o, o->getWorldTransform())) return true;
+        } else if (kind == kBodyObject) {
+            // A body's boxes, balls and capsules (a bone, an enemy's capsule, a crate) are tested
+            // here, each at its place in the body; one with a mesh goes to Bullet whole.
+            const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+            const bool simple = std::all_of(b->children.begin(), b->children.end(), [](const ColliderEntry* c) {
+                return c->collider->shape() != Collider::Shape::Mesh;
+            });
+            if (simple && (b->direct || b->compound)) {
+                const btTransform& pose = o->getWorldTransform();
+                for (std::size_t i = 0; i < b->children.size(); ++i) {
+                    shapeTest(*b->children[i], o, b->direct ? pose : pose * b->compound->getChildTransform(static_cast<int>(i)));
+                }
                 return true;
             }
         }
@@ -90,6 +102,71 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
         btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(o), o->getCollisionShape(),
                                         o->getWorldTransform(), inner);
         return true;
+    }
+    /// The exact test of a box, ball or capsule at `pose` (false for a mesh, which it leaves to
+    /// Bullet). A shape the ray starts inside is not reported.
+    bool shapeTest(ColliderEntry& e, const btCollisionObject* o, const btTransform& pose) {
+        switch (e.collider->shape()) {
+            case Collider::Shape::Box: boxTest(e, o, pose); return true;
+            case Collider::Shape::Sphere: {
+                const auto& ball = static_cast<const btSphereShape&>(*e.shape);
+                roundTest(e, o, pose, ball.getRadius(), 0.0f);
+                return true;
+            }
+            case Collider::Shape::Capsule:
+            case Collider::Shape::Controller: {
+                const auto& capsule = static_cast<const btCapsuleShape&>(*e.shape);
+                roundTest(e, o, pose, capsule.getRadius(), capsule.getHalfHeight());
+                return true;
+            }
+            case Collider::Shape::Mesh: return false;
+        }
+        return false;
+    }
+    /// A capsule of `radius` round the segment from −halfHeight to +halfHeight on the pose's Y
+    /// axis (a ball when that is 0): the ray enters the nearest of the side and the two ends.
+    void roundTest(ColliderEntry& e, const btCollisionObject* o, const btTransform& pose, float radius, float halfHeight) {
+        const btVector3 a = pose.invXform(inner.m_rayFromWorld);
+        const btVector3 d = pose.invXform(inner.m_rayToWorld) - a;
+        const float r2 = radius * radius;
+        const float y = std::clamp(a.y(), -halfHeight, halfHeight);
+        if ((a - btVector3(0, y, 0)).length2() <= r2) return;  // starts inside: not reported
+        float best = inner.m_closestHitFraction;
+        btVector3 normal(0, 0, 0);
+        bool found = false;
+        const float side = d.x() * d.x() + d.z() * d.z();
+        if (halfHeight > 0.0f && side > 1e-12f) {
+            const float half = a.x() * d.x() + a.z() * d.z();
+            const float disc = half * half - side * (a.x() * a.x() + a.z() * a.z() - r2);
+            if (disc >= 0.0f) {
+                const float t = (-half - std::sqrt(disc)) / side;
+                const float at = a.y() + t * d.y();
+                if (t >= 0.0f && t < best && std::fabs(at) <= halfHeight) {
+                    best = t;
+                    normal = btVector3(a.x() + t * d.x(), 0, a.z() + t * d.z());
+                    found = true;
+                }
+            }
+        }
+        const float dd = d.length2();
+        for (const float end : {-halfHeight, halfHeight}) {
+            const btVector3 m = a - btVector3(0, end, 0);
+            const float half = m.dot(d);
+            const float disc = half * half - dd * (m.length2() - r2);
+            if (disc < 0.0f) continue;
+            const float t = (-half - std::sqrt(disc)) / dd;
+            if (t < 0.0f || t >= best) continue;
+            best = t;
+            normal = m + d * t;
+            found = true;
+            if (halfHeight == 0.0f) break;
+        }
+        if (!found) return;
+        inner.m_closestHitFraction = best;
+        inner.m_collisionObject = o;
+        inner.m_hitNormalWorld = pose.getBasis() * normal;
+        inner.m_hitPointWorld = inner.m_rayFromWorld.lerp(inner.m_rayToWorld, best);
+        inner.hit = &e;
     }
     /// Where the ray enters the box, as a fraction of the ray, or a value above 1 when it misses it
     /// within the closest hit so far.
@@ -138,8 +215,7 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
             if (tNear <= 1.0f) stack.push_back({v.node->childs[nearer], tNear});
         }
     }
-    void boxTest(ColliderEntry& e, const btCollisionObject* o) {
-        const btTransform& pose = o->getWorldTransform();
+    void boxTest(ColliderEntry& e, const btCollisionObject* o, const btTransform& pose) {
         const btVector3 h = static_cast<const btBoxShape&>(*e.shape).getHalfExtentsWithMargin();
         const btVector3 a = pose.invXform(inner.m_rayFromWorld);
         const btVector3 d = pose.invXform(inner.m_rayToWorld) - a;

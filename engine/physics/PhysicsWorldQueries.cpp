@@ -193,6 +193,7 @@ struct PhysicsWorld::Impl::RayWalk final : btBroadphaseRayCallback {
         delta = inner.m_rayToWorld - origin;
         for (int i = 0; i < 3; ++i) inverse[i] = delta[i] == 0.0f ? 0.0f : 1.0f / delta[i];
         stack.clear();
+        stack.reserve(64);  // one allocation a ray; a walk rarely holds more
         for (const btDbvt& tree : broadphase.m_sets) {
             if (!tree.m_root) continue;
             if (const float t = entry(tree.m_root->volume); t <= 1.0f) stack.push_back({tree.m_root, t});

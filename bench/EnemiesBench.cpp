@@ -15,8 +15,9 @@
 // Timed by hand, in CPU time of the thread, at time scale 1 and 1/60 s frames, each part in every
 // frame of the one run: the physics slot (from the first enemy's physicsStep(), through the
 // crowd's step, to the end of the simulation and its notifications: range and sight tests,
-// destinations, agents, the kinematic bone bodies following their bones, the bullets' sweeps),
-// the enemies' update pass (the agent glued to an aiming body, the animator's speed, the
+// destinations, agents, the kinematic bone bodies following their bones, the bullets' sweeps;
+// also split at the crowd's start and end into the components' step, the crowd and the
+// simulation), the enemies' update pass (the agent glued to an aiming body, the animator's speed, the
 // pistols' sway and recoil) and the animation pass (200 animators with the right-arm IK on the
 // pistol's grip). Afterwards every enemy must be alive and FireReady, the chasers must have
 // moved, enemies must have cast their sight rays (seen as shots by many different enemies) and

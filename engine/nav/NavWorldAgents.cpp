@@ -49,11 +49,11 @@ dtCrowdAgentParams NavWorld::Impl::paramsOf(const NavMeshAgent& agent) const {
 
 float NavWorld::Impl::floorHeight(const Vec3& onMesh) const {
     // The mesh lies on the voxels' tops, up to a cell height (and the detail error) above the
-    // real floor; the object stands on the floor itself.
+    // real floor; the object stands on the floor itself: the level geometry the mesh was baked
+    // from, never a body (its own legs, another enemy's foot, a crate).
     const float above = settings.cellHeight * 2.0f + 0.05f;
     const Vec3 origin{onMesh.x, onMesh.y + 0.05f, onMesh.z};
-    auto hit = Physics::raycast(origin, {0, -1, 0}, above + 0.05f, ProjectSettings::defaultQueryLayers(),
-                                QueryTriggers::Ignore);
+    auto hit = Physics::raycastLevel(origin, {0, -1, 0}, above + 0.05f);
     return hit ? hit->point.y : onMesh.y;
 }
 
@@ -111,7 +111,11 @@ bool NavWorld::Impl::plan(AgentEntry& entry, const Vec3& target) {
     // The corridor is set here rather than queued in the crowd, so the path (and the remaining
     // distance) is there before the next step.
     ag->corridor.setCorridor(end, path, n);
-    ag->boundary.reset();
+    // The walls round the agent hang on where it stands (the corridor's first polygon, where
+    // the new path starts too), not on where it goes: a new destination leaves them as they were,
+    // and the crowd gathers them again as the agent walks on. An enemy that chases the player sets
+    // one every step.
+    if (!a.hasPath_) ag->boundary.reset();
     ag->partial = path[n - 1] != endRef;
     ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     ag->targetRef = path[n - 1];

@@ -16,6 +16,11 @@ inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 /// A transform's world position and rotation (its scale goes into the shapes instead).
-inline btTransform poseOf(const Transform& t) { return btTransform(toBt(t.rotation()), toBt(t.position())); }
+inline btTransform poseOf(const Transform& t) {
+    Vec3 p;
+    Quat r;
+    t.worldPose(p, r);
+    return btTransform(toBt(r), toBt(p));
+}
 
 }  // namespace engine

@@ -24,6 +24,11 @@ std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec
                                      LayerMask mask = ProjectSettings::defaultQueryLayers(),
                                      QueryTriggers triggers = QueryTriggers::UseGlobal);
 
+/// The closest hit on level geometry only (solid colliders without a rigid body: floors, walls),
+/// past every body and trigger.
+std::optional<RaycastHit> raycastLevel(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                       LayerMask mask = ProjectSettings::defaultQueryLayers());
+
 }  // namespace Physics
 
 }  // namespace engine

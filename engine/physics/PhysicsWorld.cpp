@@ -41,6 +41,11 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     return impl_->raycast(origin, direction, maxDistance, mask, triggers);
 }
 
+std::optional<RaycastHit> PhysicsWorld::raycastLevel(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                     LayerMask mask) {
+    return impl_->raycast(origin, direction, maxDistance, mask, QueryTriggers::Ignore, true);
+}
+
 std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                                    float maxDistance, LayerMask mask, QueryTriggers triggers) {
     return impl_->sphereCast(origin, radius, direction, maxDistance, mask, triggers);

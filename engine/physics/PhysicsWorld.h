@@ -60,6 +60,8 @@ public:
                                       LayerMask mask, QueryTriggers triggers);
     std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                          float maxDistance, LayerMask mask, QueryTriggers triggers);
+    /// A ray that meets only level geometry: solid colliders without a rigid body.
+    std::optional<RaycastHit> raycastLevel(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask);
 
     // Called by the components.
     void addCollider(Collider& collider);

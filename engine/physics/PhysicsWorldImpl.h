@@ -309,8 +309,9 @@ struct PhysicsWorld::Impl {
     /// Whether a world point lies inside the collider's shape.
     bool contains(const ColliderEntry& e, const btVector3& point) const;
     static RaycastHit makeHit(const ColliderEntry& e, const btVector3& point, const btVector3& normal, float distance);
+    /// `levelOnly`: only solid colliders without a rigid body are met.
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
-                                      QueryTriggers triggers);
+                                      QueryTriggers triggers, bool levelOnly = false);
     std::optional<RaycastHit> sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance,
                                          LayerMask mask, QueryTriggers triggers);
 };

@@ -26,14 +26,21 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (!a || !b) return true;
+    // Nothing moves either of two solid objects that are each static or kinematic (level geometry,
+    // animated bones, an enemy's capsule, a character's capsule), and such pairs raise no
+    // contacts: leave them out before the narrowphase. A body turning dynamic is added to Bullet
+    // again and meets them then. Tested first: most pairs the moving bones find are of this kind.
+    if (a->hasContactResponse() && b->hasContactResponse() && a->isStaticOrKinematicObject() &&
+        b->isStaticOrKinematicObject()) {
+        return false;
+    }
     const bool aController = a->getUserIndex() == kControllerObject;
     const bool bController = b->getUserIndex() == kControllerObject;
     // Two bodies a joint holds never meet (Bullet keeps them on each other's ignore lists).
     if (!a->checkCollideWith(b) || !b->checkCollideWith(a)) return false;
     if (aController || bController) {
         const btCollisionObject* other = aController ? b : a;
-        if (other->getUserIndex() == kControllerObject) return false;
-        return !other->hasContactResponse() || !other->isStaticOrKinematicObject();
+        return other->getUserIndex() != kControllerObject;
     }
     const bool aFixed = a->getUserIndex() == kColliderObject;
     const bool bFixed = b->getUserIndex() == kColliderObject;
@@ -51,6 +58,10 @@ PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
     // its own static bodies), so its bounds stay put and the broadphase keeps it in its fixed tree
     // instead of taking every tile back into the moving one at every step.
     world.setForceUpdateAllAabbs(false);
+    // A box that moves is stretched ahead along its motion by half its size, so things moving on
+    // (the bones of walking enemies, about 6 cm a step) leave it only every few steps; each time one
+    // does, the broadphase looks for its new neighbours in both trees. What touches is the same.
+    broadphase.setVelocityPrediction(0.5f);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &boxPairs);
 }
 

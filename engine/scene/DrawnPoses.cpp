@@ -27,8 +27,7 @@ void worldPose(const Transform& t, Vec3& position, Quat& rotation) {
         rotation = t.localRotation();
         return;
     }
-    position = t.position();
-    rotation = t.rotation();
+    t.worldPose(position, rotation);
 }
 
 /// The first cell to try for an id (Fibonacci hashing onto `mask + 1` cells).

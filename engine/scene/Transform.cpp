@@ -65,6 +65,32 @@ Quat Transform::rotation() const {
     return p ? p->rotation() * localRotation_ : localRotation_;
 }
 
+void Transform::worldPose(Vec3& position, Quat& rotation) const {
+    // The parents, nearest first. position() composes from this one up (transformPoint at each
+    // parent), rotation() from the root down: the same products in the same order here.
+    constexpr int kMaxDepth = 32;
+    const Transform* chain[kMaxDepth];
+    int n = 0;
+    for (const Transform* p = parent(); p; p = p->parent()) {
+        if (n == kMaxDepth) {
+            position = this->position();
+            rotation = this->rotation();
+            return;
+        }
+        chain[n++] = p;
+    }
+    Vec3 v = localPosition_;
+    for (int i = 0; i < n; ++i) v = chain[i]->localRotation_ * scale(chain[i]->localScale_, v) + chain[i]->localPosition_;
+    position = v;
+    if (n == 0) {
+        rotation = localRotation_;
+        return;
+    }
+    Quat r = chain[n - 1]->localRotation_;
+    for (int i = n - 2; i >= 0; --i) r = r * chain[i]->localRotation_;
+    rotation = r * localRotation_;
+}
+
 Vec3 Transform::lossyScale() const {
     const Transform* p = parent();
     return p ? scale(p->lossyScale(), localScale_) : localScale_;

@@ -45,6 +45,8 @@ public:
 
     Vec3 position() const;
     Quat rotation() const;
+    /// position() and rotation() in one walk up the parents, the same bits as the two.
+    void worldPose(Vec3& position, Quat& rotation) const;
     Vec3 lossyScale() const;
     void setPosition(const Vec3& p);
     void setRotation(const Quat& r);

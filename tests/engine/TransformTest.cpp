@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "EngineTest.h"
 #include "engine/math/Quat.h"
 
@@ -48,6 +51,32 @@ TEST_F(TransformTest, WorldPoseGoesThroughARotatedScaledParent) {
     child.transform().setPosition({10, 0, -4});
     expectNear(child.transform().localPosition(), {2, 0, 0});
     expectNear(child.transform().inverseTransformPoint(child.transform().transformPoint({1, 2, 3})), {1, 2, 3});
+}
+
+TEST_F(TransformTest, WorldPoseInOneWalkIsTheSameBitsAsPositionAndRotation) {
+    // A chain of twelve, each moved, turned about a different axis and scaled unevenly (the bones
+    // of a body under an enemy under its zone); at every depth the one walk gives the two reads.
+    SceneObject* above = &parent;
+    std::vector<SceneObject*> chain{&parent};
+    for (int i = 0; i < 12; ++i) {
+        SceneObject& o = runtime.createObject("Link", &above->transform());
+        const float f = static_cast<float>(i);
+        o.transform().setLocalPosition({0.1f * f, 0.37f, -0.21f + 0.05f * f});
+        o.transform().setLocalRotation(Quat::fromEuler(13.0f * f, 29.0f - 7.0f * f, 3.0f + 11.0f * f));
+        o.transform().setLocalScale({1.0f + 0.1f * f, 0.9f, 1.1f - 0.02f * f});
+        chain.push_back(&o);
+        above = &o;
+    }
+    for (std::size_t depth = 0; depth < chain.size(); ++depth) {
+        const engine::Transform& t = chain[depth]->transform();
+        Vec3 p;
+        Quat r;
+        t.worldPose(p, r);
+        const Vec3 position = t.position();
+        const Quat rotation = t.rotation();
+        EXPECT_EQ(std::memcmp(&p, &position, sizeof p), 0) << "depth " << depth;
+        EXPECT_EQ(std::memcmp(&r, &rotation, sizeof r), 0) << "depth " << depth;
+    }
 }
 
 TEST_F(TransformTest, SetParentKeepsTheWorldPoseUnlessToldNotTo) {

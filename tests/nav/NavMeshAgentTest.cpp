@@ -199,3 +199,23 @@ TEST_F(NavMeshAgentTest, WarpMovesTheAgentAndItsObjectAndKeepsTheDestination) {
 }
 
 }  // namespace
+
+TEST_F(NavMeshAgentTest, ChasingATargetSetEveryStepKeepsClearOfTheWallAndCatchesUp) {
+    // An enemy chasing the player sets its destination at every physics step; it still steers
+    // round the wall it walks along (its walls are gathered as it goes), and reaches the target.
+    room();
+    engine::NavMeshAgent& a = agent("Enemy", {-3, 0, -1});
+    a.setStoppingDistance(0.5f);
+    for (int i = 0; i < 300; ++i) {
+        const float t = static_cast<float>(i) * kFrame;
+        const Vec3 target{2.0f, 0, -2.0f + std::min(t, 4.0f)};  // walks up the far side, then waits
+        ASSERT_TRUE(a.setDestination(target));
+        frames(1);
+        const Vec3 p = a.transform().position();
+        if (std::fabs(p.z) < 3.0f) {
+            EXPECT_GT(std::fabs(p.x), 0.55f) << "frame " << i << ": into the wall at z " << p.z;
+        }
+        EXPECT_NEAR(p.y, 0.0f, 0.01f) << "frame " << i;
+    }
+    EXPECT_LT(horizontalDistance(a.transform().position(), {2, 0, 2}), 0.6f);
+}

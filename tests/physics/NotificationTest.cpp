@@ -126,3 +126,68 @@ TEST_F(NotificationTest, DestroyedTriggerHearsNoMore) {
 }
 
 }  // namespace
+
+/// What a kinematic body moved into something hears, by what that is.
+struct KinematicCase {
+    const char* name;  ///< for the test name
+    enum Other { Static, Kinematic, Dynamic, Trigger } other;
+    std::vector<std::string> heard;  ///< the log after the move, both sides
+
+    friend void PrintTo(const KinematicCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KinematicPairTest : public PhysicsFixture, public ::testing::WithParamInterface<KinematicCase> {};
+
+TEST_P(KinematicPairTest, AKinematicBodyMeetsOnlyWhatCanMove) {
+    // Nothing moves a static or kinematic solid, so two of them raise no contact (an animated
+    // bone in an enemy's capsule, a leg in the floor); a dynamic body and a trigger still hear it.
+    const KinematicCase& c = GetParam();
+    std::vector<std::string> log;
+    engine::SceneObject& other = object("Other", {0, 0, 0});
+    auto& shape = box(other, {1, 1, 1});
+    if (c.other == KinematicCase::Trigger) shape.setTrigger(true);
+    if (c.other == KinematicCase::Kinematic || c.other == KinematicCase::Dynamic) {
+        auto& rb = other.addComponent<engine::Rigidbody>();
+        rb.setKinematic(c.other == KinematicCase::Kinematic);
+        rb.setUseGravity(false);
+    }
+    other.addComponent<Listener>(log);
+    engine::SceneObject& bone = object("Bone", {-3, 0, 0});
+    box(bone, {0.5f, 0.5f, 0.5f});
+    bone.addComponent<engine::Rigidbody>().setKinematic(true);
+    bone.addComponent<Listener>(log);
+    steps(1);
+    ASSERT_TRUE(log.empty());
+    for (int i = 1; i <= 6; ++i) {  // walks in a step at a time, as the animation moves it
+        bone.transform().setPosition({-3.0f + 0.55f * static_cast<float>(i), 0, 0});
+        steps(1);
+    }
+    EXPECT_EQ(log, c.heard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KinematicPairTest,
+    ::testing::Values(KinematicCase{"static", KinematicCase::Static, {}},
+                      KinematicCase{"kinematic", KinematicCase::Kinematic, {}},
+                      KinematicCase{"dynamic", KinematicCase::Dynamic, {"Other contact Bone", "Bone contact Other"}},
+                      KinematicCase{"trigger", KinematicCase::Trigger, {"Other enter Bone", "Bone enter Other", "Other stay Bone", "Bone stay Other"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotificationTest, AKinematicBodyTurnedDynamicInTheFloorMeetsItAtOnce) {
+    // A ragdoll's bone goes limp where its animation left it, partly in the floor.
+    std::vector<std::string> log;
+    engine::SceneObject& ground = floor();
+    ground.addComponent<Listener>(log);
+    engine::SceneObject& bone = object("Bone", {0, 0.1f, 0});
+    box(bone, {0.4f, 0.4f, 0.4f});
+    auto& rb = bone.addComponent<engine::Rigidbody>();
+    rb.setKinematic(true);
+    bone.addComponent<Listener>(log);
+    steps(3);
+    EXPECT_TRUE(log.empty()) << "a kinematic bone in the floor touches nothing";
+    rb.setKinematic(false);
+    steps(1);
+    EXPECT_THAT(log, ::testing::UnorderedElementsAre("Floor contact Bone", "Bone contact Floor"));
+    steps(30);
+    EXPECT_NEAR(bone.transform().position().y, 0.2f, 0.03f) << "it is pushed out and rests on the floor";
+}

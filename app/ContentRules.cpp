@@ -78,18 +78,6 @@ std::vector<std::string> checkLevelScene(engine::ContentLibrary& library, const 
     return found.lines();
 }
 
-const std::vector<std::string>& shippedLevelRules() {
-    // The level rules tarvex-content holds the shipped levels to. Every rule of levelRules() is
-    // built and tested on broken fixtures; one comes in here once the shipped levels meet it.
-    // Not yet in: "finish", "elevator" and "zonesHoldEnemies" (today's levels have no finish, no
-    // elevator and no enemies yet), and "tags" (the practice targets of TargetStand.json are
-    // Items tagged "Enemy").
-    static const std::vector<std::string> rules = {
-        "player", "levelController", "enemiesInZones", "grabAnchor", "muzzles", "reachable",
-    };
-    return rules;
-}
-
 std::vector<std::string> allLevelRules() {
     std::vector<std::string> names;
     for (const LevelRule& rule : levelRules()) names.emplace_back(rule.name);

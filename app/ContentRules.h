@@ -11,13 +11,11 @@
 
 namespace tarvex_app {
 
-/// The level rules the shipped levels are held to (the names of LevelRules.h).
-const std::vector<std::string>& shippedLevelRules();
-/// Every level rule's name.
+/// Every level rule's name (LevelRules.h); the shipped levels are held to all of them.
 std::vector<std::string> allLevelRules();
 
 /// One message per broken rule, "file#/pointer: what is wrong", the levels held to `levelRules`.
-std::vector<std::string> checkGameRules(engine::ContentLibrary& library, const std::vector<std::string>& levelRules = shippedLevelRules());
+std::vector<std::string> checkGameRules(engine::ContentLibrary& library, const std::vector<std::string>& levelRules = allLevelRules());
 
 /// The rules of one level scene alone: its references and divisors, and `levelRules`.
 std::vector<std::string> checkLevelScene(engine::ContentLibrary& library, const std::string& name, int buildIndex,

@@ -270,14 +270,8 @@ void RenderSystem::cull(const Camera& camera) {
     for (std::size_t i = 0; i < renderers_.size(); ++i) {
         const Renderer& r = *renderers_[i];
         if (r.isDoomed() || !camera.cullingMask.contains(r.object().layer())) continue;
-        Bounds box;
         const DrawnPoses::Correction* drawn = nullptr;
-        if (!skinnedBox(r, box)) {
-            // Bounds first: the drawn pose then reads a transform already in the cache.
-            const Bounds simulated = r.worldBounds();
-            drawn = poses.correction(r.transform());
-            box = drawnBox(simulated, drawn);
-        }
+        const Bounds box = drawnBounds(r, poses, drawn);
         if (!frustum.intersects(box)) continue;
         s.seen[i] = 1;
         s.visible.push_back(SeenRenderer{static_cast<std::uint32_t>(i), dot(box.center() - eye, forward), drawn});
@@ -451,10 +445,17 @@ Mat4 RenderSystem::drawnWorldMatrix(const Renderer& renderer) const {
 }
 
 Bounds RenderSystem::drawnBounds(const Renderer& renderer) const {
+    const DrawnPoses::Correction* drawn = nullptr;
+    return drawnBounds(renderer, runtime_.drawnPoses(), drawn);
+}
+
+Bounds RenderSystem::drawnBounds(const Renderer& renderer, const DrawnPoses& poses, const DrawnPoses::Correction*& drawn) const {
     Bounds box;
     if (skinnedBox(renderer, box)) return box;
-    const DrawnPoses::Correction* drawn = runtime_.drawnPoses().correction(renderer.transform());
-    return drawnBox(renderer.worldBounds(), drawn);
+    // Bounds first: the drawn pose then reads a transform already in the cache.
+    const Bounds simulated = renderer.worldBounds();
+    drawn = poses.correction(renderer.transform());
+    return drawnBox(simulated, drawn);
 }
 
 // ---- the render pass ----
@@ -533,14 +534,8 @@ bool RenderSystem::drawShadows(const Camera& camera, CameraPass& pass) {
             !camera.cullingMask.contains(r.object().layer())) {
             continue;
         }
-        Bounds box;
         const DrawnPoses::Correction* drawn = nullptr;
-        if (!skinnedBox(r, box)) {
-            const Bounds simulated = r.worldBounds();
-            drawn = poses.correction(r.transform());
-            box = drawnBox(simulated, drawn);
-        }
-        const Bounds seen = lightBox(light, box);
+        const Bounds seen = lightBox(light, drawnBounds(r, poses, drawn));
         if (seen.max.x < view.min.x || seen.min.x > view.max.x || seen.max.y < view.min.y || seen.min.y > view.max.y ||
             seen.min.z > view.max.z) {
             continue;

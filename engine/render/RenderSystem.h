@@ -30,6 +30,7 @@
 #include "engine/render/Batch2D.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/RenderStats.h"
+#include "engine/scene/DrawnPoses.h"
 #include "engine/scene/FrameSystem.h"
 
 namespace engine {
@@ -87,6 +88,8 @@ private:
     void cull(const Camera& camera);
     /// A skinned mesh's drawn bounds, from this pass's palette; false for any other renderer.
     bool skinnedBox(const Renderer& renderer, Bounds& box) const;
+    /// drawnBounds(), also giving the rigid correction it drew a non-skinned renderer with (else null).
+    Bounds drawnBounds(const Renderer& renderer, const DrawnPoses& poses, const DrawnPoses::Correction*& drawn) const;
     /// Groups the state's visible list into `list`.
     void groupVisible(DrawList& list);
     /// What every draw of the camera shares: its view, the sun, and for a base camera the sky

@@ -142,10 +142,10 @@ class Runner:
     def __init__(self, game, content, work):
         self.game, self.content, self.work = game, content, work
 
-    def run(self, name, width, height, seconds, events, saved_level=0, debug=False, picture=None):
+    def run(self, name, width, height, seconds, events, saved_level=0, debug=False):
         """One offscreen run from the entry scene, as a player with saved_level levels won starts
-        the game (so the level's badge reads its own number); returns its report. The picture, if
-        asked, is the last frame."""
+        the game (so the level's badge reads its own number); returns its report. The run's last
+        frame is left in the work folder for publish()."""
         base = os.path.join(self.work, f"{name}-{width}x{height}")
         data = base + ".data"
         os.makedirs(data, exist_ok=True)
@@ -154,7 +154,7 @@ class Runner:
         with open(base + ".input.jsonl", "w") as f:
             for e in events:
                 f.write(json.dumps(e) + "\n")
-        cmd = [self.game, "--screenshot", picture or base + ".png", "--width", str(width), "--height", str(height),
+        cmd = [self.game, "--screenshot", base + ".png", "--width", str(width), "--height", str(height),
                "--frames", str(round(seconds * FPS)), "--content", self.content, "--data-dir", data,
                "--input", base + ".input.jsonl", "--report", base + ".report.json", "--seed", "1",
                "--log-level", "error"]
@@ -166,6 +166,11 @@ class Runner:
                                f"{(done.stderr or done.stdout).strip()[-2000:]}")
         with open(base + ".report.json") as f:
             return json.load(f)
+
+    def publish(self, name, width, height, path):
+        """Moves a checked run's picture to path, so a picture of the wrong thing never lands."""
+        shutil.move(os.path.join(self.work, f"{name}-{width}x{height}.png"), path)
+        return path
 
 
 def expect(report, label, **wanted):
@@ -190,41 +195,42 @@ def menu_picture(runner, out, size, first_scene):
     """The title screen a new player sees, over the first level."""
     w, h = size
     path = os.path.join(out, f"menu-{w}x{h}.png")
-    report = runner.run("menu", w, h, MENU_END, [], picture=path)
+    report = runner.run("menu", w, h, MENU_END, [])
     expect(report, path, windows={"Menu": "enabled"}, result=None)
     expect_level(report, path, first_scene)
-    return path
+    return runner.publish("menu", w, h, path)
 
 
 def level_picture(runner, out, size, index, scene):
     w, h = size
     path = os.path.join(out, f"{scene}-{w}x{h}.png")
-    report = runner.run(scene, w, h, WALK_END, walk(runner.content, w, h), saved_level=index, picture=path)
+    report = runner.run(scene, w, h, WALK_END, walk(runner.content, w, h), saved_level=index)
     expect(report, path, windows={"Gameplay": "enabled"}, result=None)
     expect_level(report, path, scene)
     # Idle, the world runs at a tenth of its speed; a finger steering the player speeds it up.
     if not report.get("timeScale", 0) > IDLE_TIME_SCALE * 2:
         raise PictureError(f"{path}: the player is not walking (time scale {report.get('timeScale')}): "
                            f"the menu did not take the tap or the pad did not take the finger")
-    return path
+    return runner.publish(scene, w, h, path)
 
 
 def result_picture(runner, out, size, outcome):
     """Leaves the menu, reads the debug button's rectangle from a short run's report, then taps it."""
     w, h = size
     label = {"won": "WIN", "lost": "LOSE"}[outcome]
+    names = {"won": "DebugWinLevel", "lost": "DebugLoseLevel"}
     leave = tap(MENU_TAP, w // 2, h // 2)
     probe = runner.run(f"{outcome}-probe", w, h, PROBE_END, leave, debug=True)
-    buttons = [b for b in probe.get("buttons", []) if b.get("label") == label and b.get("interactable")]
+    buttons = [b for b in probe.get("buttons", [])
+               if (b.get("label", "").strip().upper() == label or b.get("name") == names[outcome]) and b.get("interactable")]
     if not buttons:
         raise PictureError(f"{outcome} at {w}x{h}: no interactable {label} button in the report after the menu "
                            f"(buttons: {[b.get('label') for b in probe.get('buttons', [])]})")
     x, y = centre(buttons[0])
     path = os.path.join(out, f"{outcome}-{w}x{h}.png")
-    report = runner.run(outcome, w, h, RESULT_END, leave + tap(DEBUG_TAP, x, y, pointer=1),
-                        debug=True, picture=path)
+    report = runner.run(outcome, w, h, RESULT_END, leave + tap(DEBUG_TAP, x, y, pointer=1), debug=True)
     expect(report, path, windows={"Result": "enabled"}, result=outcome)
-    return path
+    return runner.publish(outcome, w, h, path)
 
 
 def write_index(out, names, sizes):

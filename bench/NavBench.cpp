@@ -1,5 +1,5 @@
-// Navigation: baking the largest shipped level's navigation mesh (Level_3, a 28 × 46 m floor
-// with walls, pillars and props), and 200 agents walking it, one physics step of the crowd per
+// Navigation: baking the largest shipped level's navigation mesh (Level_10, a 24 × 68 m floor
+// with walls, a terrace on steps, pillars and props), and 200 agents walking it, one physics step of the crowd per
 // iteration (the floor probe under each agent included).
 // Goals: bake at most 50 ms; the agents' share of the 2 ms frame of 200 awake enemies is
 // reported (the enemies' range and sight tests and animation come on top).
@@ -22,7 +22,7 @@ namespace {
 
 using engine::Vec3;
 
-constexpr const char* kLargestLevel = "Level_3";
+constexpr const char* kLargestLevel = "Level_10";
 
 /// A runtime with the level's objects alive, and the navigation and physics worlds.
 struct LevelWorld {

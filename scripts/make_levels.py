@@ -104,8 +104,8 @@ LAYOUTS = {
         door=(-16, 28),
         cover=[("low", 3, 9, 0), ("low", -10.5, 18.5, 90), ("low", -10.5, 10, 90), ("pillar", -18, 13.5)],
         props=[("crate", 4, 1, 30), ("barrel", -4.5, 17, 0), ("crate", -19.5, 22, 15), ("barrel", 4.5, 14, 0)],
-        targets=[(2.5, 4, 15), (-2.5, 3, -10)],
-        items=[("crate", 2, 1.5), ("bottle", -2, 2), ("chair", 3, 6), ("barrel", -3.5, 6), ("pistol", -2.5, 5)],
+        targets=[(3.5, 4, 15), (-3, 3, -10)],
+        items=[("crate", 3, 1.5), ("bottle", -3, 2), ("chair", 3.5, 6), ("barrel", 4.5, 12), ("pistol", -3.5, 5)],
     ),
     # A zigzag through three small courts, one guard in each.
     "Level_6": dict(
@@ -121,7 +121,7 @@ LAYOUTS = {
         cover=[("low", -4, 8, 0), ("low", -2.5, 30, 0), ("pillar", 10, 12), ("pillar", -5, 27)],
         props=[("crate", -6.5, 2, 10), ("barrel", 12.5, 18, 0), ("crate", 12.5, 34, 35), ("barrel", -6.5, 42, 0)],
         targets=[(-3, 3, -15), (3.5, 3, 20), (10, 9, 0)],
-        items=[("crate", -2.5, 1), ("bottle", 2.5, 1), ("chair", -4, 6), ("pistol", 3, 2), ("barrel", 9, 16)],
+        items=[("crate", -3, 1), ("bottle", 3, 1), ("chair", -4, 6), ("pistol", 3, 2.5), ("barrel", 9, 16)],
     ),
     # Steps up onto a raised floor where the main zone's pair waits.
     "Level_7": dict(
@@ -138,7 +138,7 @@ LAYOUTS = {
         cover=[("low", 2.5, 9, 0), ("low", 0.5, 27.5, 0), ("low", 8, 28, 0), ("pillar", -4, 16), ("pillar", 12, 16)],
         props=[("crate", 12, 2, 25), ("barrel", -4.5, 6, 0), ("crate", 12, 36.5, 10), ("barrel", -4.5, 36.5, 0)],
         targets=[(-3, 5, -15), (3.5, 6, 15)],
-        items=[("crate", -2.5, 2), ("bottle", 2.5, 2), ("chair", 4, 8), ("pistol", -2.5, 6), ("barrel", 9, 14)],
+        items=[("crate", -3, 2), ("bottle", 3, 2), ("chair", 4, 8), ("pistol", -3.5, 6), ("barrel", 9, 14)],
     ),
     # One hall, three guards at once among the pillars.
     "Level_8": dict(
@@ -154,7 +154,7 @@ LAYOUTS = {
         cover=[("low", -8.5, 25.5, 0), ("low", -1.5, 25.5, 0), ("pillar", -10, 20), ("pillar", 0, 20), ("pillar", 2, 6)],
         props=[("crate", 4, 2, 20), ("barrel", -4, 3, 0), ("crate", -12.5, 33, 40), ("barrel", 4.5, 33, 0)],
         targets=[(-3, 6, -20), (3, 8, 10)],
-        items=[("crate", -2.5, 1.5), ("bottle", 2.5, 2), ("chair", 3, 11), ("pistol", -3, 9), ("barrel", -9, 8)],
+        items=[("crate", -3, 1.5), ("bottle", 3, 2), ("chair", 3, 11), ("pistol", 3.5, 5), ("barrel", -9, 8)],
     ),
     # Along a gallery to the right, a pair at its end, then a last guard before the door.
     "Level_9": dict(
@@ -168,8 +168,8 @@ LAYOUTS = {
         door=(16, 35),
         cover=[("low", 10, 17.5, 0), ("low", 19.5, 26.5, 0), ("pillar", -3, 10), ("pillar", 21.5, 14)],
         props=[("crate", -4, 2, 20), ("barrel", 4, 4, 0), ("crate", 22, 40, 30), ("barrel", 11, 40, 0)],
-        targets=[(-3, 5, -15), (3, 6, 20)],
-        items=[("crate", 2.5, 2), ("bottle", -2.5, 2), ("chair", 4, 4), ("pistol", -2.5, 7), ("barrel", 21, 4)],
+        targets=[(-3, 5, -15), (4.5, 6, 20)],
+        items=[("crate", 3, 2), ("bottle", -3, 2), ("chair", 4, 4), ("pistol", -3, 7), ("barrel", 21, 4)],
     ),
     # The longest walk: three courts, a terrace up steps between the first two, a guard in each.
     "Level_10": dict(
@@ -186,7 +186,7 @@ LAYOUTS = {
         cover=[("low", -2.5, 9, 0), ("low", -4, 24, 0), ("low", 3.5, 45, 0), ("pillar", -10, 30), ("pillar", 10, 30)],
         props=[("crate", 10, 2, 15), ("barrel", -10, 4, 0), ("crate", -10, 50, 30), ("barrel", 10.5, 56, 0)],
         targets=[(-3, 4, -15), (3, 5, 15), (-10, 8, 0)],
-        items=[("crate", -2.5, 2), ("bottle", 2.5, 2), ("chair", 4, 7), ("pistol", -3, 6), ("barrel", -10, 33)],
+        items=[("crate", -3, 2), ("bottle", 3, 2), ("chair", 4, 7), ("pistol", -3, 6), ("barrel", -10, 33)],
     ),
 }
 

@@ -3,7 +3,7 @@
 // the level controller has registered with the LevelBuilder.
 //
 // Goal: at most 20 ms, frames included, for the first level; at most 50 ms for any shipped level
-// (BM_LoadMainSceneAndLargestLevel starts from progress saved at the largest, Level_10: 24 × 68 m,
+// (BM_LoadMainSceneAndLargestLevel starts from progress saved at the largest, Level_10: 20 × 68 m,
 // three zones and a terrace, its navigation mesh baked as it loads).
 //
 // What the path holds, in order: the main scene is requested and built at the end of the first
@@ -122,5 +122,8 @@ BENCHMARK(BM_LoadMainSceneAndLevel)->UseManualTime()->Unit(benchmark::kMilliseco
 
 void BM_LoadMainSceneAndLargestLevel(benchmark::State& state) { loadMainSceneAndLevel(state, 9, "Level_10"); }
 BENCHMARK(BM_LoadMainSceneAndLargestLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The other two biggest: Level_9 (26 × 50 m, the widest floor) and Level_7 (its stage on steps).
+BENCHMARK_CAPTURE(loadMainSceneAndLevel, Level_9, 8, "Level_9")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadMainSceneAndLevel, Level_7, 6, "Level_7")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

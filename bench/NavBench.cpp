@@ -1,4 +1,4 @@
-// Navigation: baking the largest shipped level's navigation mesh (Level_10, a 24 × 68 m floor
+// Navigation: baking the largest shipped level's navigation mesh (Level_10, a 20 × 68 m floor
 // with walls, a terrace on steps, pillars and props), and 200 agents walking Level_3 (28 × 46 m,
 // the grid below is laid over it), one physics step of the crowd per iteration (the floor probe
 // under each agent included).
@@ -51,8 +51,8 @@ struct LevelWorld {
     std::unique_ptr<engine::PhysicsWorld> physics;
 };
 
-void BM_BakeLargestLevel(benchmark::State& state) {
-    LevelWorld world(kLargestLevel);
+void bakeLevel(benchmark::State& state, const char* level) {
+    LevelWorld world(level);
     int polygons = 0;
     for (auto _ : state) {
         const double t0 = bench::threadSeconds();
@@ -66,7 +66,11 @@ void BM_BakeLargestLevel(benchmark::State& state) {
     }
     state.counters["polygons"] = polygons;
 }
+void BM_BakeLargestLevel(benchmark::State& state) { bakeLevel(state, kLargestLevel); }
 BENCHMARK(BM_BakeLargestLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every shipped level's bake, for the table in bench/README.md.
+BENCHMARK_CAPTURE(bakeLevel, Level_9, "Level_9")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bakeLevel, Level_7, "Level_7")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TwoHundredAgentsStep(benchmark::State& state) {
     LevelWorld world(kAgentsLevel);

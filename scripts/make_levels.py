@@ -158,35 +158,35 @@ LAYOUTS = {
     ),
     # Along a gallery to the right, a pair at its end, then a last guard before the door.
     "Level_9": dict(
-        room=(-6, 24, -6, 44),
+        room=(-6, 20, -6, 44),
         path=[(0, 0), (0, 8), (6, 14), (12, 14), (16, 18), (16, 42)],
         walls=[("GalleryWall", 9, 19, 6, 0.4), ("CourtWall", 9, 9, 6, 0.4)],
         zones=[
             ("GalleryZone", (10, 14, 6, 8), [("EnemyUpper", (13.0, 12.5), (7, 14)), ("EnemyLower", (13.5, 16.0), (7, 14))], []),
-            ("MainZone", (16, 24, 10, 8), [("EnemyGuard", (17.5, 30.0), (16, 20))], [("Hostage", (20.0, 30.0), 210)]),
+            ("MainZone", (16, 24, 10, 8), [("EnemyGuard", (17.5, 30.0), (16, 20))], [("Hostage", (18.5, 30.0), 210)]),
         ],
         door=(16, 35),
-        cover=[("low", 10, 17.5, 0), ("low", 19.5, 26.5, 0), ("pillar", -3, 10), ("pillar", 21.5, 14)],
-        props=[("crate", -4, 2, 20), ("barrel", 4, 4, 0), ("crate", 22, 40, 30), ("barrel", 11, 40, 0)],
+        cover=[("low", 10, 17.5, 0), ("low", 19.5, 26.5, 0), ("pillar", -3, 10), ("pillar", 18.5, 11)],
+        props=[("crate", -4, 2, 20), ("barrel", 4, 4, 0), ("crate", 18.5, 40, 30), ("barrel", 11, 40, 0)],
         targets=[(-3, 5, -15), (4.5, 6, 20)],
-        items=[("crate", 3, 2), ("bottle", -3, 2), ("chair", 4, 4), ("pistol", -3, 7), ("barrel", 21, 4)],
+        items=[("crate", 3, 2), ("bottle", -3, 2), ("chair", 4, 4), ("pistol", -3, 7), ("barrel", 17, 3)],
     ),
     # The longest walk: three courts, a terrace up steps between the first two, a guard in each.
     "Level_10": dict(
-        room=(-12, 12, -6, 62),
+        room=(-10, 10, -6, 62),
         path=[(0, 0), (0, 10), (-6, 16), (-6, 26), (0, 32), (6, 38), (6, 60)],
-        walls=[("CourtWallA", 4.5, 20, 9, 0.4), ("CourtWallB", -7, 36, 10, 0.4)],
-        stairs=[("Terrace", -12, 12, 13, 24, 0.5, 2)],
+        walls=[("CourtWallA", 4.5, 20, 9, 0.4), ("CourtWallB", -6, 36, 8, 0.4)],
+        stairs=[("Terrace", -10, 10, 13, 24, 0.5, 2)],
         zones=[
             ("CourtZone", (0, 6, 10, 8), [("EnemyCourt", (1.5, 12.0), (0, 2))], []),
             ("TerraceZone", (-6, 21, 8, 6), [("EnemyTerrace", (-7.0, 28.0), (-6, 18))], []),
-            ("MainZone", (6, 42, 12, 8), [("EnemyGuard", (7.5, 48.0), (6, 38))], [("Hostage", (10.0, 49.0), 220)]),
+            ("MainZone", (6, 42, 8, 8), [("EnemyGuard", (7.0, 48.0), (6, 38))], [("Hostage", (8.8, 49.0), 220)]),
         ],
         door=(6, 52),
-        cover=[("low", -2.5, 9, 0), ("low", -4, 24, 0), ("low", 3.5, 45, 0), ("pillar", -10, 30), ("pillar", 10, 30)],
-        props=[("crate", 10, 2, 15), ("barrel", -10, 4, 0), ("crate", -10, 50, 30), ("barrel", 10.5, 56, 0)],
-        targets=[(-3, 4, -15), (3, 5, 15), (-10, 8, 0)],
-        items=[("crate", -3, 2), ("bottle", 3, 2), ("chair", 4, 7), ("pistol", -3, 6), ("barrel", -10, 33)],
+        cover=[("low", -2.5, 9, 0), ("low", -4, 24, 0), ("low", 3.5, 45, 0), ("pillar", -8.5, 30), ("pillar", 8.5, 30)],
+        props=[("crate", 8.5, 2, 15), ("barrel", -8.5, 4, 0), ("crate", -8.5, 50, 30), ("barrel", 8.5, 56, 0)],
+        targets=[(-3, 4, -15), (3, 5, 15), (-8, 8, 0)],
+        items=[("crate", -3, 2), ("bottle", 3, 2), ("chair", 4, 7), ("pistol", -3, 6), ("barrel", -8.5, 33)],
     ),
 }
 

@@ -57,6 +57,7 @@ WALL_HEIGHT = 3.0
 COVER_SIZE = (2.4, 1.4, 0.4)  # a low wall: above the enemies' muzzles, below the player's eyes
 DOOR_GAP = 4.76               # the opening the elevator (scaled 1.4 wide) and its lintel fill
 ENEMY_REACH = 2.5             # an enemy's fire point stands this far ahead of its root
+STEP_OFFSET = 0.3             # the highest step the player's capsule and the navigation mesh climb
 
 # ----------------------------------------------------------------------------------------------
 # The generated levels. Coordinates are world metres (x right, z forward, floor top at y = 0).
@@ -346,6 +347,8 @@ def build_level(level, d):
     for name, x, z, sx, sz in d.get("walls", []):
         env.append({"template": t("Wall"), "name": name, "position": vec(x, WALL_HEIGHT / 2, z), "scale": vec(sx, WALL_HEIGHT, sz)})
     for name, sx0, sx1, sz0, sz1, h, steps in stairs:
+        if h / steps > STEP_OFFSET:
+            raise ValueError(f"{level}: {name}'s steps rise {h / steps:.2f} m, above the {STEP_OFFSET} m a player climbs")
         depth = 0.6
         pieces = [{"template": t("Floor"), "name": name + "Top", "position": vec((sx0 + sx1) / 2, h / 2, (sz0 + sz1) / 2),
                    "scale": vec(sx1 - sx0, h, sz1 - sz0)}]

@@ -2,7 +2,9 @@
 // first level scene loaded from the real content, the way the game does it, up to the moment
 // the level controller has registered with the LevelBuilder.
 //
-// Goal: at most 20 ms, frames included.
+// Goal: at most 20 ms, frames included, for the first level; at most 50 ms for any shipped level
+// (BM_LoadMainSceneAndLargestLevel starts from progress saved at the largest, Level_10: 20 × 68 m,
+// three zones and a terrace, its navigation mesh baked as it loads).
 //
 // What the path holds, in order: the main scene is requested and built at the end of the first
 // frame; GameManager starts in the next frame and waits one more frame before it asks for the
@@ -24,6 +26,8 @@
 
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/KeyValueStore.h"
 #include "src/level/LevelBuilder.h"
 
 namespace {
@@ -58,13 +62,19 @@ bool levelRegistered() {
     return builder && builder->Level();
 }
 
-void BM_LoadMainSceneAndLevel(benchmark::State& state) {
+/// Times the main scene and the level at saved place `savedLevel` (0: a first run), expecting
+/// the scene named `levelName`.
+void loadMainSceneAndLevel(benchmark::State& state, int savedLevel, const std::string& levelName) {
     std::int64_t totalFrames = 0;
     for (auto _ : state) {
         TempDataDir dataDir;
         if (dataDir.path().empty()) {
             state.SkipWithError("cannot make a temporary data folder");
             return;
+        }
+        if (savedLevel > 0) {
+            engine::KeyValueStore(dataDir.path() / tarvex_app::GameSession::kStoreFile)
+                .setString("PlayerData", "{\"level\":" + std::to_string(savedLevel) + "}");
         }
         // A new session per iteration: GameSession reloads the player's statistics from the
         // fresh store, so every run starts at the first level.
@@ -97,11 +107,23 @@ void BM_LoadMainSceneAndLevel(benchmark::State& state) {
             state.SkipWithError(("no level controller registered within " + std::to_string(kMaxFrames) + " frames").c_str());
             return;
         }
+        if (session->runtime().scenes().back()->name() != levelName) {
+            state.SkipWithError(("the level loaded is " + session->runtime().scenes().back()->name() + ", not " + levelName).c_str());
+            return;
+        }
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         totalFrames += frames;
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(totalFrames), benchmark::Counter::kAvgIterations);
 }
+
+void BM_LoadMainSceneAndLevel(benchmark::State& state) { loadMainSceneAndLevel(state, 0, "Level_1"); }
 BENCHMARK(BM_LoadMainSceneAndLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_LoadMainSceneAndLargestLevel(benchmark::State& state) { loadMainSceneAndLevel(state, 9, "Level_10"); }
+BENCHMARK(BM_LoadMainSceneAndLargestLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The other two biggest: Level_9 (26 × 50 m, the widest floor) and Level_7 (its stage on steps).
+BENCHMARK_CAPTURE(loadMainSceneAndLevel, Level_9, 8, "Level_9")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(loadMainSceneAndLevel, Level_7, 6, "Level_7")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

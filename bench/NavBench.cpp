@@ -1,6 +1,7 @@
-// Navigation: baking the largest shipped level's navigation mesh (Level_3, a 28 × 46 m floor
-// with walls, pillars and props), and 200 agents walking it, one physics step of the crowd per
-// iteration (the floor probe under each agent included).
+// Navigation: baking the largest shipped level's navigation mesh (Level_10, a 20 × 68 m floor
+// with walls, a terrace on steps, pillars and props), and 200 agents walking Level_3 (28 × 46 m,
+// the grid below is laid over it), one physics step of the crowd per iteration (the floor probe
+// under each agent included).
 // Goals: bake at most 50 ms; the agents' share of the 2 ms frame of 200 awake enemies is
 // reported (the enemies' range and sight tests and animation come on top).
 
@@ -22,11 +23,12 @@ namespace {
 
 using engine::Vec3;
 
-constexpr const char* kLargestLevel = "Level_3";
+constexpr const char* kLargestLevel = "Level_10";
+constexpr const char* kAgentsLevel = "Level_3";  ///< the level the agents' grid is laid over
 
 /// A runtime with the level's objects alive, and the navigation and physics worlds.
 struct LevelWorld {
-    LevelWorld() : lib(TARVEX_CONTENT_DIR) {
+    explicit LevelWorld(const char* level) : lib(TARVEX_CONTENT_DIR) {
         Tarvex::registerGameTypes();
         settings = lib.loadProjectSettings().value_or(engine::ProjectSettings{});
         lib.setSettings(settings);
@@ -34,7 +36,7 @@ struct LevelWorld {
         auto navSettings = lib.load<engine::NavMeshSettings>("data/nav/NavMeshSettings.json");
         nav = std::make_unique<engine::NavWorld>(*runtime, navSettings ? *navSettings : engine::NavMeshSettings{});
         physics = std::make_unique<engine::PhysicsWorld>(*runtime);
-        if (auto scene = lib.buildScene(kLargestLevel, 0)) runtime->addScene(std::move(scene));
+        if (auto scene = lib.buildScene(level, 0)) runtime->addScene(std::move(scene));
     }
     ~LevelWorld() {
         physics.reset();
@@ -49,8 +51,8 @@ struct LevelWorld {
     std::unique_ptr<engine::PhysicsWorld> physics;
 };
 
-void BM_BakeLargestLevel(benchmark::State& state) {
-    LevelWorld world;
+void bakeLevel(benchmark::State& state, const char* level) {
+    LevelWorld world(level);
     int polygons = 0;
     for (auto _ : state) {
         const double t0 = bench::threadSeconds();
@@ -64,10 +66,14 @@ void BM_BakeLargestLevel(benchmark::State& state) {
     }
     state.counters["polygons"] = polygons;
 }
+void BM_BakeLargestLevel(benchmark::State& state) { bakeLevel(state, kLargestLevel); }
 BENCHMARK(BM_BakeLargestLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every shipped level's bake, for the table in bench/README.md.
+BENCHMARK_CAPTURE(bakeLevel, Level_9, "Level_9")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bakeLevel, Level_7, "Level_7")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TwoHundredAgentsStep(benchmark::State& state) {
-    LevelWorld world;
+    LevelWorld world(kAgentsLevel);
     if (!world.nav->bake()) {
         state.SkipWithError("the level baked no navigation mesh");
         return;

@@ -13,6 +13,7 @@
 // Shut: with the level's enemies taken out, no zone is ever cleared, and the player walking the
 // whole path stops at the closed elevator, short of the finish.
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -49,7 +50,18 @@ using Tarvex::Runtime::LevelSystem::ElevatorController;
 using Tarvex::Runtime::LevelSystem::GameZone;
 using Type = engine::PointerEvent::Type;
 
-class LevelScenarioTest : public interactiontest::InteractionFixture, public ::testing::WithParamInterface<const char*> {
+/// The catalogue's scene names, in play order, from the shipped content's level list.
+std::vector<std::string> catalogue() {
+    const std::filesystem::path content(TARVEX_CONTENT_DIR);
+    std::vector<std::string> names;
+    const auto levels = nlohmann::json::parse(tarvex_test::readFile(content / "data" / "Levels.json"));
+    for (const auto& entry : levels["_levels"]) {
+        names.push_back(nlohmann::json::parse(tarvex_test::readFile(content / entry.get<std::string>()))["sceneName"]);
+    }
+    return names;
+}
+
+class LevelScenarioTest : public interactiontest::InteractionFixture, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         finishToken = GameManager::LevelFinished.subscribe([this](bool won, int, int) { finishes.push_back(won); });
@@ -231,7 +243,7 @@ TEST_P(LevelScenarioTest, StandingStillUnderFireLosesTheLevel) {
 class UnguardedLevelTest : public LevelScenarioTest {
 protected:
     void prepareContent() override {
-        const auto file = copyContent() / "scenes" / (std::string(GetParam()) + ".json");
+        const auto file = copyContent() / "scenes" / (GetParam() + ".json");
         auto scene = nlohmann::ordered_json::parse(tarvex_test::readFile(file));
         int removed = 0;
         for (auto& o : scene["objects"]) {
@@ -252,7 +264,7 @@ protected:
 };
 
 TEST_P(UnguardedLevelTest, TheClosedElevatorStopsThePlayerShortOfTheFinish) {
-    EXPECT_FALSE(walkUntil([&] { return !finishes.empty(); }, 2400)) << situation();
+    EXPECT_FALSE(walkUntil([&] { return !finishes.empty(); }, 3600)) << situation();
     EXPECT_TRUE(finishes.empty());
     EXPECT_FALSE(elevator->IsOpen());
     for (GameZone* zone : zones) EXPECT_GT(zone->Activations(), 0) << zone->object().name() << " was walked through";
@@ -264,9 +276,9 @@ TEST_P(UnguardedLevelTest, TheClosedElevatorStopsThePlayerShortOfTheFinish) {
     EXPECT_LT(engine::distance(engine::Vec3{toPlayer.x, 0, toPlayer.z}, engine::Vec3{}), 1.5f) << "pressed against it; " << situation();
 }
 
-std::string levelName(const ::testing::TestParamInfo<const char*>& info) { return info.param; }
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelScenarioTest, ::testing::Values("Level_1", "Level_2", "Level_3"), levelName);
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, UnguardedLevelTest, ::testing::Values("Level_1", "Level_2", "Level_3"), levelName);
+std::string levelName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelScenarioTest, ::testing::ValuesIn(catalogue()), levelName);
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, UnguardedLevelTest, ::testing::ValuesIn(catalogue()), levelName);
 
 }  // namespace
 }  // namespace enemiestest

@@ -174,12 +174,22 @@ TEST_F(SpineTest, LosingReplaysTheSameLevelUnlessRestartOnLoseIsOff) {
 }
 
 TEST_F(SpineTest, TheCatalogueLoopsPastItsEnd) {
-    // Three levels with loopOffset 1: saved level 3 plays the catalogue's second entry.
-    std::filesystem::create_directories(dataDir);
-    std::ofstream(storeFile()) << R"({"PlayerData":"{\"level\":3}"})";
-    startGame();
-    runUntilLevelRegistered();
-    EXPECT_EQ(activeScene(), "Level_2");
+    // Ten levels with loopOffset 1: one past the last plays the second entry, the loop (nine
+    // levels long) ends on the last, and starts again on the second.
+    struct Case {
+        int saved;
+        const char* scene;
+    };
+    for (const Case c : {Case{10, "Level_2"}, Case{18, "Level_10"}, Case{19, "Level_2"}}) {
+        SCOPED_TRACE(c.saved);
+        std::filesystem::create_directories(dataDir);
+        std::ofstream(storeFile()) << R"({"PlayerData":"{\"level\":)" << c.saved << R"(}"})";
+        startGame();
+        runUntilLevelRegistered();
+        EXPECT_EQ(activeScene(), c.scene);
+        session.reset();
+        std::filesystem::remove_all(dataDir);
+    }
 }
 
 TEST_F(SpineTest, ALevelWithBadContentIsNotStartedAndTheLoadingScreenStays) {

@@ -61,20 +61,31 @@ void removeComponent(Json& tpl, const std::string& type) {
     throw std::runtime_error("no component " + type);
 }
 
+/// The catalogue's scene names, in play order.
+std::vector<std::string> shippedLevels() {
+    const std::filesystem::path content(TARVEX_CONTENT_DIR);
+    std::vector<std::string> names;
+    const Json catalogue = Json::parse(tarvex_test::readFile(content / "data" / "Levels.json"));
+    for (const auto& entry : catalogue["_levels"]) {
+        names.push_back(Json::parse(tarvex_test::readFile(content / entry.get<std::string>()))["sceneName"]);
+    }
+    return names;
+}
+
 /// Where each shipped level places the player template: "/objects/<its index>".
-std::string playerPointer(const char* level) {
-    const Json j = Json::parse(tarvex_test::readFile(std::filesystem::path(TARVEX_CONTENT_DIR) / "scenes" / (std::string(level) + ".json")));
+std::string playerPointer(const std::string& level) {
+    const Json j = Json::parse(tarvex_test::readFile(std::filesystem::path(TARVEX_CONTENT_DIR) / "scenes" / (level + ".json")));
     for (std::size_t i = 0; i < j["objects"].size(); ++i) {
         if (j["objects"][i].value("name", "") == "Player") return "/objects/" + std::to_string(i);
     }
     throw std::runtime_error(std::string("no player in ") + level);
 }
 
-/// The same problem in each of the three levels, at the player's pointer plus `under`.
+/// The same problem in each shipped level, at the player's pointer plus `under`.
 std::vector<std::string> inEveryLevel(const std::string& under, const std::string& problem) {
     std::vector<std::string> out;
-    for (const char* level : {"Level_1", "Level_2", "Level_3"}) {
-        out.push_back(std::string("scenes/") + level + ".json#" + playerPointer(level) + under + ": " + problem);
+    for (const std::string& level : shippedLevels()) {
+        out.push_back("scenes/" + level + ".json#" + playerPointer(level) + under + ": " + problem);
     }
     return out;
 }
@@ -104,8 +115,8 @@ TEST_F(PlayerContentRuleTest, TheShippedLevelsPassAndEachBrokenPlayerIsNamed) {
         {"no character", "templates/player/Player.json", [](Json& j) { removeComponent(j, "Character"); },
          [] {
              std::vector<std::string> out;
-             for (const char* level : {"Level_1", "Level_2", "Level_3"}) {
-                 const std::string file = std::string("scenes/") + level + ".json#";
+             for (const std::string& level : shippedLevels()) {
+                 const std::string file = "scenes/" + level + ".json#";
                  out.push_back(file + "/objects: the level has 0 players (objects with a Character) (needs exactly one)");
                  out.push_back(file + playerPointer(level) + R"(/tag: "Player" is tagged "Player" but is not the player: zones and the finish would wake for it)");
              }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/StateHash.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/HostDevice.h"
@@ -67,12 +68,31 @@ std::vector<T*> loadedComponents(engine::Runtime& runtime) {
     return out;
 }
 
-/// The level's enemies (dead ones too), zones and hostages.
+/// Where a world point shows on the gameplay camera's picture: "screen" [x, y] in pixels from the
+/// bottom left (null when it is behind the camera or there is no camera) and "onScreen" (in
+/// front and inside the picture).
+void addScreenPlace(nlohmann::ordered_json& entry, const engine::Vec3& world) {
+    const auto* cameras = Orbin::CameraSystem::CameraManager::Instance();
+    const engine::Camera* camera = cameras ? cameras->GameplayCamera() : nullptr;
+    if (!camera) {
+        entry["screen"] = nullptr;
+        entry["onScreen"] = false;
+        return;
+    }
+    const engine::Vec3 p = camera->worldToScreenPoint(world);
+    entry["screen"] = p.z > 0 ? nlohmann::ordered_json{p.x, p.y} : nlohmann::ordered_json(nullptr);
+    entry["onScreen"] = p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < engine::Screen::width() && p.y < engine::Screen::height();
+}
+
+/// The level's enemies (dead ones too, each with where its chest shows on the screen), zones and
+/// hostages.
 void addLevelState(nlohmann::ordered_json& r, engine::Runtime& runtime) {
     using namespace Tarvex::Runtime;
     nlohmann::ordered_json enemies = nlohmann::ordered_json::array();
     for (const CharacterSystem::Enemy::Status& e : CharacterSystem::Enemy::Roster()) {
-        enemies.push_back({{"name", e.name}, {"state", CharacterSystem::name(e.state)}, {"health", e.health}, {"alive", e.alive}});
+        nlohmann::ordered_json entry{{"name", e.name}, {"state", CharacterSystem::name(e.state)}, {"health", e.health}, {"alive", e.alive}};
+        addScreenPlace(entry, e.chest);
+        enemies.push_back(std::move(entry));
     }
     r["enemies"] = std::move(enemies);
     nlohmann::ordered_json zones = nlohmann::ordered_json::array();
@@ -128,6 +148,17 @@ nlohmann::ordered_json heldType() {
     if (!component) return nullptr;
     const auto* type = engine::ComponentRegistry::instance().component(*component);
     return type ? nlohmann::ordered_json(type->name) : nlohmann::ordered_json(engine::typeNameOf(*component));
+}
+
+/// Whether the pistol in the player's hand is at rest, ready to fire (false while it recoils and
+/// comes back, and with no pistol in hand).
+bool weaponReady() {
+    LevelBuilder* builder = LevelBuilder::Instance();
+    auto* level = builder ? builder->Level() : nullptr;
+    const auto* character = level ? level->GetCharacter() : nullptr;
+    const auto* interaction = character ? character->GetInteractionController() : nullptr;
+    const auto* weapon = dynamic_cast<const Tarvex::Runtime::CharacterSystem::Weapon*>(interaction ? interaction->Interactable() : nullptr);
+    return weapon && !weapon->IsOnCooldown();
 }
 
 /// Where the level's character is and how it is doing, with the gameplay camera's field of view
@@ -285,7 +316,9 @@ bool GameSession::start(std::string_view scene) {
     return true;
 }
 
-std::string GameSession::report() const {
+std::string GameSession::report() const { return reportFields().dump(2); }
+
+nlohmann::ordered_json GameSession::reportFields() const {
     using Orbin::WindowsManager::WindowManager;
     nlohmann::ordered_json r;
     engine::Time& t = runtime_->time();
@@ -303,6 +336,14 @@ std::string GameSession::report() const {
         }
     }
     r["windows"] = windows;
+    // What the screen shows: a window is seen while its canvas is on, whatever its recorded state.
+    nlohmann::ordered_json seen = nlohmann::ordered_json::object();
+    if (WindowManager* wm = WindowManager::Instance()) {
+        for (const auto& w : wm->_windows) {
+            if (w) seen[std::string(Orbin::WindowsManager::name(w->window))] = w->windowCanvas && w->windowCanvas->isEnabled();
+        }
+    }
+    r["windowsShown"] = seen;
     nlohmann::ordered_json level = nullptr;
     if (LevelBuilder* b = LevelBuilder::Instance()) {
         if (auto* lc = b->Level()) {
@@ -315,6 +356,7 @@ std::string GameSession::report() const {
     r["level"] = level;
     r["player"] = playerState();
     r["held"] = heldType();
+    r["weaponReady"] = weaponReady();
     r["bullets"] = Tarvex::Runtime::CharacterSystem::Bullet::InFlightCount();
     r["items"] = Tarvex::Runtime::CharacterSystem::Item::AliveCount();
     r["shots"] = Tarvex::Runtime::CharacterSystem::Weapon::ShotsFired();
@@ -322,7 +364,7 @@ std::string GameSession::report() const {
     r["result"] = result_ ? nlohmann::ordered_json(*result_ ? "won" : "lost") : nlohmann::ordered_json(nullptr);
     r["buttons"] = visibleButtons(*runtime_);
     r["stateHash"] = stateHash();
-    return r.dump(2);
+    return r;
 }
 
 std::string GameSession::stateHash() const {

@@ -7,10 +7,17 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/ClosingLine.h"
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+
+namespace {
+constexpr int kDemoLevels = 3;                       ///< levels of the demo a display-less first run shows
+constexpr int kAutoplayLevels = 1;                   ///< levels --autoplay plays without --levels
+constexpr std::int64_t kAutoplayFramesPerLevel = 36000;  ///< ten minutes of frames: a stuck bot gives up
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -78,11 +85,33 @@ int main(int argc, char** argv) {
                 session.backend().setScript(std::move(*script));
             }
         }
+        // A newcomer's first run, with no display and no flags, watches the bot play a demo.
+        if (!windowed && args.empty()) {
+            options->autoplay = true;
+            options->levels = kDemoLevels;
+            std::cout << "tarvex: no display; the autoplay bot plays the first " << kDemoLevels
+                      << " levels as a demo (./play --help for the options)\n";
+        }
         if (!session.start(options->scene)) return 1;
 
         std::optional<std::int64_t> frames = options->frames;
         if (options->seconds) frames = static_cast<std::int64_t>(std::llround(*options->seconds * 60.0));
-        if (!windowed) {
+        if (options->autoplay) {
+            const int levels = options->levels.value_or(kAutoplayLevels);
+            tarvex_app::Autoplay bot(session, levels);
+            bot.onLine = [](const tarvex_app::Autoplay::LevelLine& line) { std::cout << line.text() << std::endl; };
+            const std::int64_t limit = frames.value_or(kAutoplayFramesPerLevel * levels);
+            for (std::int64_t i = 0; i < limit && !bot.done(); ++i) {
+                bot.beforeFrame();
+                if (windowed) {
+                    if (session.window()->quitRequested()) break;
+                    session.window()->step();
+                } else {
+                    session.backend().step();
+                }
+            }
+            if (!bot.done()) std::cout << "autoplay: " << bot.lines().size() << " of " << levels << " levels finished\n";
+        } else if (!windowed) {
             session.backend().runFrames(frames.value_or(600));
         } else if (options->screenshot) {
             // The picture is taken from the last frame, once it is drawn.

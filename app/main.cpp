@@ -12,10 +12,11 @@
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "src/shared/LevelsData.h"
 
 namespace {
 constexpr int kDemoLevels = 3;                       ///< levels of the demo a display-less first run shows
-constexpr int kAutoplayLevels = 1;                   ///< levels --autoplay plays without --levels
+constexpr const char* kCatalogue = "data/Levels.json";  ///< the main scene's level catalogue
 constexpr std::int64_t kAutoplayFramesPerLevel = 36000;  ///< ten minutes of frames: a stuck bot gives up
 }  // namespace
 
@@ -97,7 +98,13 @@ int main(int argc, char** argv) {
         std::optional<std::int64_t> frames = options->frames;
         if (options->seconds) frames = static_cast<std::int64_t>(std::llround(*options->seconds * 60.0));
         if (options->autoplay) {
-            const int levels = options->levels.value_or(kAutoplayLevels);
+            // Without --levels the bot plays the catalogue through once.
+            int levels = 1;
+            if (options->levels) {
+                levels = *options->levels;
+            } else if (auto catalogue = session.content().load<Orbin::Core::Levels::LevelsData>(kCatalogue); catalogue && !catalogue->_levels.empty()) {
+                levels = static_cast<int>(catalogue->_levels.size());
+            }
             tarvex_app::Autoplay bot(session, levels);
             bot.onLine = [](const tarvex_app::Autoplay::LevelLine& line) { std::cout << line.text() << std::endl; };
             const std::int64_t limit = frames.value_or(kAutoplayFramesPerLevel * levels);

@@ -12,11 +12,12 @@ namespace {
 
 constexpr int kWalkFinger = 1;       ///< the finger on the stick
 constexpr int kTapFinger = 2;        ///< the finger that taps
-constexpr int kDragFrames = 10;      ///< frames over which the walking finger is dragged up
+constexpr int kLookEvery = 3;        ///< frames between two looks at the screen (a person's 50 ms)
+constexpr int kDragLooks = 4;       ///< looks over which the walking finger is dragged up
 constexpr float kDragShare = 0.3f;   ///< how far up it is dragged, as a share of the screen height
-constexpr int kPatience = 90;        ///< frames stood in a fight with nothing to shoot before walking on
-constexpr int kWanderFrames = 20;    ///< frames of such a walk
-constexpr int kStuckFrames = 30;     ///< frames a walking finger holds without progress before it presses again
+constexpr int kPatience = 30;        ///< looks stood in a fight with nothing to shoot before walking on
+constexpr int kWanderLooks = 7;     ///< looks of such a walk
+constexpr int kStuckLooks = 10;     ///< looks a walking finger holds without progress before it presses again
 constexpr float kProgress = 0.01f;   ///< metres the player must move for the walk to count as going
 
 engine::Vec2 screenCentre() {
@@ -25,7 +26,7 @@ engine::Vec2 screenCentre() {
 
 /// Where the walking finger is after `frame` frames of its drag.
 engine::Vec2 dragPoint(int frame) {
-    const float share = kDragShare * static_cast<float>(std::min(frame, kDragFrames)) / kDragFrames;
+    const float share = kDragShare * static_cast<float>(std::min(frame, kDragLooks)) / kDragLooks;
     const engine::Vec2 c = screenCentre();
     return {c.x, c.y + share * static_cast<float>(engine::Screen::height())};
 }
@@ -67,14 +68,14 @@ void Autoplay::walk(const nlohmann::ordered_json& seen) {
         walkedFrom_ = at;
         return;
     }
-    if (dragFrame_ < kDragFrames) {
+    if (dragFrame_ < kDragLooks) {
         move(dragPoint(++dragFrame_));
         return;
     }
     if (engine::distance(at, walkedFrom_) > kProgress) {
         walkedFrom_ = at;
         stuck_ = 0;
-    } else if (++stuck_ >= kStuckFrames) {
+    } else if (++stuck_ >= kStuckLooks) {
         stand();
     }
 }
@@ -133,6 +134,7 @@ void Autoplay::beforeFrame() {
         stand();
         return;
     }
+    if (frame_++ % kLookEvery != 0) return;
     const nlohmann::ordered_json seen = session_.reportFields();
     if (shotPending_) {
         if (seen["held"] == "Weapon") ++shots_;
@@ -191,7 +193,7 @@ void Autoplay::beforeFrame() {
     stand();
     if (++waited_ >= kPatience) {
         waited_ = 0;
-        wander_ = kWanderFrames;
+        wander_ = kWanderLooks;
     }
 }
 

@@ -13,8 +13,9 @@
 // enemy it walks on, through the opened door into the finish. When the result window shows it
 // writes the level's line and, while more levels are to be played, presses the window's button.
 //
-// Call order: beforeFrame() once before each frame of the backend (it looks at the screen as the
-// last frame left it and queues this frame's events); done() once the levels asked for have
+// Call order: beforeFrame() once before each frame of the backend (every third frame it looks at
+// the screen as the last frame left it and queues this frame's events; a tap's finger lifts on
+// the frame after its press); done() once the levels asked for have
 // finished. Deterministic: the same screens give the same events.
 
 #include <cstdint>
@@ -80,15 +81,16 @@ private:
     int levels_;                     ///< levels to play
     std::vector<LevelLine> lines_;   ///< finished levels
     Finger finger_ = Finger::lifted; ///< the walking finger
-    int dragFrame_ = 0;              ///< frames the walking finger has been dragged so far
+    std::int64_t frame_ = 0;         ///< frames seen, for looking every few
+    int dragFrame_ = 0;              ///< looks the walking finger has been dragged so far
     bool tapping_ = false;           ///< a tap's finger is down: it lifts next frame
     bool shotPending_ = false;       ///< a tap went out with the pistol in hand: a shot unless it was thrown
     std::int64_t shots_ = 0;         ///< shots fired in the current level
     engine::Vec2 tapAt_;             ///< where the tap is
     engine::Vec3 walkedFrom_;        ///< where the player stood when the walking finger last checked progress
-    int stuck_ = 0;                  ///< frames the walking finger has held without the player moving
-    int waited_ = 0;                 ///< frames stood in a fight with no enemy on the screen
-    int wander_ = 0;                 ///< frames left of a short walk out of such a wait
+    int stuck_ = 0;                  ///< looks the walking finger has held without the player moving
+    int waited_ = 0;                 ///< looks stood in a fight with no enemy on the screen
+    int wander_ = 0;                 ///< looks left of a short walk out of such a wait
     bool finished_ = false;          ///< the current level's line is written
     bool pressed_ = false;           ///< the result button has been pressed for this result
     double levelStart_ = 0;          ///< game time when the current level started

@@ -18,6 +18,7 @@ constexpr float kDragShare = 0.3f;   ///< how far up it is dragged, as a share o
 constexpr int kPatience = 30;        ///< looks stood in a fight with nothing to shoot before walking on
 constexpr int kWanderLooks = 7;     ///< looks of such a walk
 constexpr int kStuckLooks = 10;     ///< looks a walking finger holds without progress before it presses again
+constexpr float kReach = 4.5f;       ///< metres within which a tap grabs an item, as a player learns it
 constexpr float kProgress = 0.01f;   ///< metres the player must move for the walk to count as going
 
 engine::Vec2 screenCentre() {
@@ -94,6 +95,15 @@ bool Autoplay::target(const nlohmann::ordered_json& seen, engine::Vec2& at) {
     return false;
 }
 
+bool Autoplay::within(const nlohmann::ordered_json& seen, engine::Vec2& at) {
+    for (const auto& item : seen["looseItems"]) {
+        if (!item["onScreen"].get<bool>() || item["distance"].get<float>() > kReach) continue;
+        at = {item["screen"][0].get<float>(), item["screen"][1].get<float>()};
+        return true;
+    }
+    return false;
+}
+
 bool Autoplay::fighting(const nlohmann::ordered_json& seen) {
     for (const auto& zone : seen["zones"]) {
         if (zone["activated"].get<bool>() && !zone["cleared"].get<bool>()) return true;
@@ -165,12 +175,21 @@ void Autoplay::beforeFrame() {
         stand();
         return;
     }
+    engine::Vec2 at;
+    if (seen["held"].is_null() && within(seen, at)) {
+        // An empty hand picks up what lies within reach: a pistol, or something to throw.
+        if (finger_ == Finger::walking) {
+            stand();
+            return;
+        }
+        tap(at);
+        return;
+    }
     if (!fighting(seen)) {
         waited_ = 0;
         walk(seen);
         return;
     }
-    engine::Vec2 at;
     if (target(seen, at)) {
         waited_ = 0;
         wander_ = 0;

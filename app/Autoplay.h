@@ -8,7 +8,8 @@
 // path (the view turns with the path by itself). When a zone has woken and one of its enemies is
 // on the screen, the finger lifts and the bot taps that enemy's chest whenever the pistol is at
 // rest: each tap shoots; an empty pistol is thrown at the enemy; with an empty hand a tap on a
-// near enemy punches it. With a woken zone and no enemy on the screen it stands (time crawls, the
+// near enemy punches it, and an item lying within reach on the screen is grabbed (a pistol to
+// shoot, anything else to throw at the next enemy). With a woken zone and no enemy on the screen it stands (time crawls, the
 // enemies come into view) and, after a while, walks on a little. Once no woken zone holds an
 // enemy it walks on, through the opened door into the finish. When the result window shows it
 // writes the level's line and, while more levels are to be played, presses the window's button.
@@ -74,6 +75,8 @@ private:
     void finish(const nlohmann::ordered_json& seen);
     /// The chest of the first living enemy on the screen, false when none is.
     static bool target(const nlohmann::ordered_json& seen, engine::Vec2& at);
+    /// Where the first loose item within reach shows on the screen, false when none does.
+    static bool within(const nlohmann::ordered_json& seen, engine::Vec2& at);
     /// A zone has woken and still holds a living enemy.
     static bool fighting(const nlohmann::ordered_json& seen);
 

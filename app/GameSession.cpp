@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -133,6 +134,32 @@ nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
     };
     collect(runtime.keptScene());
     for (const auto& scene : runtime.scenes()) collect(*scene);
+    return out;
+}
+
+/// The items lying loose (alive, in nobody's hand), each with its content type name, where it
+/// shows on the screen and its distance from the gameplay camera in metres (how far it looks).
+nlohmann::ordered_json looseItems(engine::Runtime& runtime) {
+    using namespace Tarvex::Runtime::CharacterSystem;
+    std::vector<const IInteractable*> held;
+    for (const Enemy* enemy : loadedComponents<Enemy>(runtime)) held.push_back(enemy->Interactable());
+    LevelBuilder* builder = LevelBuilder::Instance();
+    auto* level = builder ? builder->Level() : nullptr;
+    const auto* character = level ? level->GetCharacter() : nullptr;
+    const auto* interaction = character ? character->GetInteractionController() : nullptr;
+    if (interaction) held.push_back(interaction->Interactable());
+    const auto* cameras = Orbin::CameraSystem::CameraManager::Instance();
+    const engine::Camera* camera = cameras ? cameras->GameplayCamera() : nullptr;
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const Item* item : loadedComponents<Item>(runtime)) {
+        if (!item->IsAlive() || std::find(held.begin(), held.end(), static_cast<const IInteractable*>(item)) != held.end()) continue;
+        const auto* type = engine::ComponentRegistry::instance().component(*item);
+        nlohmann::ordered_json entry{{"name", item->object().name()}, {"type", type ? type->name : engine::typeNameOf(*item)}};
+        const engine::Vec3 at = item->transform().position();
+        addScreenPlace(entry, at);
+        entry["distance"] = camera ? engine::distance(camera->transform().position(), at) : 0.0f;
+        out.push_back(std::move(entry));
+    }
     return out;
 }
 
@@ -357,6 +384,7 @@ nlohmann::ordered_json GameSession::reportFields() const {
     r["player"] = playerState();
     r["held"] = heldType();
     r["weaponReady"] = weaponReady();
+    r["looseItems"] = looseItems(*runtime_);
     r["bullets"] = Tarvex::Runtime::CharacterSystem::Bullet::InFlightCount();
     r["items"] = Tarvex::Runtime::CharacterSystem::Item::AliveCount();
     r["shots"] = Tarvex::Runtime::CharacterSystem::Weapon::ShotsFired();

@@ -25,7 +25,7 @@ std::string gameUsage() {
            "              [--input FILE] [--record FILE] [--report FILE] [--seed N] [--scene NAME]\n"
            "              [--log-level debug|info|warning|error] [--no-interpolation]\n"
            "              [--vibration on|off] [--no-vibration] [--java-classpath PATH]\n"
-           "              [--debug]\n";
+           "              [--debug] [--autoplay [--levels N]]\n";
 }
 
 bool checkReportTarget(const std::filesystem::path& file, std::string& error) { return checkOutputTarget("--report", file, error); }
@@ -153,6 +153,17 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             o.javaClassPath = *v;
         } else if (a == "--debug") {
             o.debug = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--levels") {
+            const std::string* v = value();
+            if (!v) return std::nullopt;
+            auto n = engine::text::parseInt(*v);
+            if (!n || *n < 1) {
+                error = "--levels needs a whole number of levels from 1, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.levels = static_cast<int>(*n);
         } else if (a == "--scene") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -168,6 +179,10 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             error = "--record and --report name the same file, " + o.record->string();
             return std::nullopt;
         }
+    }
+    if (o.levels && !o.autoplay) {
+        error = "--levels is the number of levels --autoplay plays";
+        return std::nullopt;
     }
     if (o.headless && o.screenshot) {
         error = "--screenshot draws a picture and cannot be combined with --headless";

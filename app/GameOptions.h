@@ -29,6 +29,8 @@ struct GameOptions {
     std::string scene;                    ///< start here instead of the entry scene
     bool vibration = true;                ///< the game's vibrations (off: --no-vibration)
     std::string javaClassPath;            ///< Java classes for the bridge; empty: no Java side
+    bool autoplay = false;                ///< the bot plays (--autoplay)
+    std::optional<int> levels;            ///< levels the bot plays, then the run ends (--levels N)
     bool debug = false;                   ///< the gameplay window's debug buttons (WIN, LOSE) shown
 };
 

@@ -1,10 +1,12 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
 #include "engine/core/StateHash.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/platform/HostDevice.h"
@@ -67,12 +69,31 @@ std::vector<T*> loadedComponents(engine::Runtime& runtime) {
     return out;
 }
 
-/// The level's enemies (dead ones too), zones and hostages.
+/// Where a world point shows on the gameplay camera's picture: "screen" [x, y] in pixels from the
+/// bottom left (null when it is behind the camera or there is no camera) and "onScreen" (in
+/// front and inside the picture).
+void addScreenPlace(nlohmann::ordered_json& entry, const engine::Vec3& world) {
+    const auto* cameras = Orbin::CameraSystem::CameraManager::Instance();
+    const engine::Camera* camera = cameras ? cameras->GameplayCamera() : nullptr;
+    if (!camera) {
+        entry["screen"] = nullptr;
+        entry["onScreen"] = false;
+        return;
+    }
+    const engine::Vec3 p = camera->worldToScreenPoint(world);
+    entry["screen"] = p.z > 0 ? nlohmann::ordered_json{p.x, p.y} : nlohmann::ordered_json(nullptr);
+    entry["onScreen"] = p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < engine::Screen::width() && p.y < engine::Screen::height();
+}
+
+/// The level's enemies (dead ones too, each with where its chest shows on the screen), zones and
+/// hostages.
 void addLevelState(nlohmann::ordered_json& r, engine::Runtime& runtime) {
     using namespace Tarvex::Runtime;
     nlohmann::ordered_json enemies = nlohmann::ordered_json::array();
     for (const CharacterSystem::Enemy::Status& e : CharacterSystem::Enemy::Roster()) {
-        enemies.push_back({{"name", e.name}, {"state", CharacterSystem::name(e.state)}, {"health", e.health}, {"alive", e.alive}});
+        nlohmann::ordered_json entry{{"name", e.name}, {"state", CharacterSystem::name(e.state)}, {"health", e.health}, {"alive", e.alive}};
+        addScreenPlace(entry, e.chest);
+        enemies.push_back(std::move(entry));
     }
     r["enemies"] = std::move(enemies);
     nlohmann::ordered_json zones = nlohmann::ordered_json::array();
@@ -116,6 +137,32 @@ nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {
     return out;
 }
 
+/// The items lying loose (alive, in nobody's hand), each with its content type name, where it
+/// shows on the screen and its distance from the gameplay camera in metres (how far it looks).
+nlohmann::ordered_json looseItems(engine::Runtime& runtime) {
+    using namespace Tarvex::Runtime::CharacterSystem;
+    std::vector<const IInteractable*> held;
+    for (const Enemy* enemy : loadedComponents<Enemy>(runtime)) held.push_back(enemy->Interactable());
+    LevelBuilder* builder = LevelBuilder::Instance();
+    auto* level = builder ? builder->Level() : nullptr;
+    const auto* character = level ? level->GetCharacter() : nullptr;
+    const auto* interaction = character ? character->GetInteractionController() : nullptr;
+    if (interaction) held.push_back(interaction->Interactable());
+    const auto* cameras = Orbin::CameraSystem::CameraManager::Instance();
+    const engine::Camera* camera = cameras ? cameras->GameplayCamera() : nullptr;
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const Item* item : loadedComponents<Item>(runtime)) {
+        if (!item->IsAlive() || std::find(held.begin(), held.end(), static_cast<const IInteractable*>(item)) != held.end()) continue;
+        const auto* type = engine::ComponentRegistry::instance().component(*item);
+        nlohmann::ordered_json entry{{"name", item->object().name()}, {"type", type ? type->name : engine::typeNameOf(*item)}};
+        const engine::Vec3 at = item->transform().position();
+        addScreenPlace(entry, at);
+        entry["distance"] = camera ? engine::distance(camera->transform().position(), at) : 0.0f;
+        out.push_back(std::move(entry));
+    }
+    return out;
+}
+
 /// The content type name of what the level's character holds ("Weapon", "Item"), or null (also
 /// with no character).
 nlohmann::ordered_json heldType() {
@@ -128,6 +175,17 @@ nlohmann::ordered_json heldType() {
     if (!component) return nullptr;
     const auto* type = engine::ComponentRegistry::instance().component(*component);
     return type ? nlohmann::ordered_json(type->name) : nlohmann::ordered_json(engine::typeNameOf(*component));
+}
+
+/// Whether the pistol in the player's hand is at rest, ready to fire (false while it recoils and
+/// comes back, and with no pistol in hand).
+bool weaponReady() {
+    LevelBuilder* builder = LevelBuilder::Instance();
+    auto* level = builder ? builder->Level() : nullptr;
+    const auto* character = level ? level->GetCharacter() : nullptr;
+    const auto* interaction = character ? character->GetInteractionController() : nullptr;
+    const auto* weapon = dynamic_cast<const Tarvex::Runtime::CharacterSystem::Weapon*>(interaction ? interaction->Interactable() : nullptr);
+    return weapon && !weapon->IsOnCooldown();
 }
 
 /// Where the level's character is and how it is doing, with the gameplay camera's field of view
@@ -285,7 +343,9 @@ bool GameSession::start(std::string_view scene) {
     return true;
 }
 
-std::string GameSession::report() const {
+std::string GameSession::report() const { return reportFields().dump(2); }
+
+nlohmann::ordered_json GameSession::reportFields() const {
     using Orbin::WindowsManager::WindowManager;
     nlohmann::ordered_json r;
     engine::Time& t = runtime_->time();
@@ -303,6 +363,14 @@ std::string GameSession::report() const {
         }
     }
     r["windows"] = windows;
+    // What the screen shows: a window is seen while its canvas is on, whatever its recorded state.
+    nlohmann::ordered_json seen = nlohmann::ordered_json::object();
+    if (WindowManager* wm = WindowManager::Instance()) {
+        for (const auto& w : wm->_windows) {
+            if (w) seen[std::string(Orbin::WindowsManager::name(w->window))] = w->windowCanvas && w->windowCanvas->isEnabled();
+        }
+    }
+    r["windowsShown"] = seen;
     nlohmann::ordered_json level = nullptr;
     if (LevelBuilder* b = LevelBuilder::Instance()) {
         if (auto* lc = b->Level()) {
@@ -315,6 +383,8 @@ std::string GameSession::report() const {
     r["level"] = level;
     r["player"] = playerState();
     r["held"] = heldType();
+    r["weaponReady"] = weaponReady();
+    r["looseItems"] = looseItems(*runtime_);
     r["bullets"] = Tarvex::Runtime::CharacterSystem::Bullet::InFlightCount();
     r["items"] = Tarvex::Runtime::CharacterSystem::Item::AliveCount();
     r["shots"] = Tarvex::Runtime::CharacterSystem::Weapon::ShotsFired();
@@ -322,7 +392,7 @@ std::string GameSession::report() const {
     r["result"] = result_ ? nlohmann::ordered_json(*result_ ? "won" : "lost") : nlohmann::ordered_json(nullptr);
     r["buttons"] = visibleButtons(*runtime_);
     r["stateHash"] = stateHash();
-    return r.dump(2);
+    return r;
 }
 
 std::string GameSession::stateHash() const {

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
@@ -73,7 +75,11 @@ public:
     /// registered), bullets in flight, items alive, shots fired, the result ("won" or "lost" for
     /// the last finish since the current level started, else null), every button on a shown
     /// canvas (name, label, screen rectangle, reachable, interactable), and stateHash().
+    /// Each living enemy also shows where its chest is on the screen and whether it is on it;
+    /// "windowsShown" says which windows the screen shows (their canvases on); "weaponReady" says whether the pistol in hand is at rest, ready to fire.
     std::string report() const;
+    /// The same summary as fields: what the autoplay bot sees of the game.
+    nlohmann::ordered_json reportFields() const;
     /// A fingerprint of the run's state as 16 hex digits (engine::StateHash, FNV-1a 64), so two
     /// runs compare with one value. Fed in this order: every physics body
     /// (PhysicsWorld::hashState: simulated poses and velocities, registration order); the clocks

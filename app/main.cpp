@@ -8,10 +8,18 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/ClosingLine.h"
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "src/shared/LevelsData.h"
+
+namespace {
+constexpr int kDemoLevels = 3;                       ///< levels of the demo a display-less first run shows
+constexpr const char* kCatalogue = "data/Levels.json";  ///< the main scene's level catalogue
+constexpr std::int64_t kAutoplayFramesPerLevel = 36000;  ///< ten minutes of frames: a stuck bot gives up
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -99,11 +107,39 @@ int main(int argc, char** argv) {
                 session.backend().setRecorder(recorder.get());
             }
         }
+        // A newcomer's first run, with no display and no flags, watches the bot play a demo.
+        if (!windowed && args.empty()) {
+            options->autoplay = true;
+            options->levels = kDemoLevels;
+            std::cout << "tarvex: no display; the autoplay bot plays the first " << kDemoLevels
+                      << " levels as a demo (./play --help for the options)\n";
+        }
         if (!session.start(options->scene)) return 1;
 
         std::optional<std::int64_t> frames = options->frames;
         if (options->seconds) frames = static_cast<std::int64_t>(std::llround(*options->seconds * 60.0));
-        if (!windowed) {
+        if (options->autoplay) {
+            // Without --levels the bot plays the catalogue through once.
+            int levels = 1;
+            if (options->levels) {
+                levels = *options->levels;
+            } else if (auto catalogue = session.content().load<Orbin::Core::Levels::LevelsData>(kCatalogue); catalogue && !catalogue->_levels.empty()) {
+                levels = static_cast<int>(catalogue->_levels.size());
+            }
+            tarvex_app::Autoplay bot(session, levels);
+            bot.onLine = [](const tarvex_app::Autoplay::LevelLine& line) { std::cout << line.text() << std::endl; };
+            const std::int64_t limit = frames.value_or(kAutoplayFramesPerLevel * levels);
+            for (std::int64_t i = 0; i < limit && !bot.done(); ++i) {
+                bot.beforeFrame();
+                if (windowed) {
+                    if (session.window()->quitRequested()) break;
+                    session.window()->step();
+                } else {
+                    session.backend().step();
+                }
+            }
+            if (!bot.done()) std::cout << "autoplay: " << bot.lines().size() << " of " << levels << " levels finished\n";
+        } else if (!windowed) {
             session.backend().runFrames(frames.value_or(600));
         } else if (options->screenshot) {
             // The picture is taken from the last frame, once it is drawn.

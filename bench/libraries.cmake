@@ -1,6 +1,7 @@
 set(PathBench_LIBS engine_path)
 set(FrameBench_LIBS engine_scene)
 set(LoadBench_LIBS tarvex_app)
+set(AutoplayBench_LIBS tarvex_app)
 set(EffectsBench_LIBS engine_render engine_ui)
 set(WindowFrameBench_LIBS engine_platform PkgConfig::EPOXY)
 set(RenderBench_LIBS engine_render engine_platform PkgConfig::EPOXY)

@@ -85,7 +85,9 @@ void Enemy::Die() {
     onDeath.raise(*this);
 }
 
-Enemy::Status Enemy::CurrentStatus() const { return {object().name(), state, health_, isAlive_}; }
+Enemy::Status Enemy::CurrentStatus() const {
+    return {object().name(), state, health_, isAlive_, transform().transformPoint(engine::Vec3{0, kChestHeight, 0})};
+}
 
 std::vector<Enemy::Status> Enemy::Roster() {
     std::erase_if(roster_, [](const RosterEntry& e) { return !e.object; });

@@ -75,7 +75,10 @@ public:
         State state;       ///< last known
         float health;      ///< last known
         bool alive;
+        engine::Vec3 chest;  ///< its upper chest in the world, high enough to show over low cover
     };
+    /// Height of the upper chest above the enemy's feet: where a shot over a low wall meets it.
+    static constexpr float kChestHeight = 1.55f;
     /// Every enemy started in the loaded scenes, dead ones included, in the order they started.
     static std::vector<Status> Roster();
 

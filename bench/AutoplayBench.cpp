@@ -18,12 +18,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "TempDataDir.h"
 #include "app/GameSession.h"
 #include "ThreadClock.h"
 #include "engine/core/Log.h"
@@ -50,26 +50,6 @@ std::vector<std::string> catalogue() {
     }
     return names;
 }
-
-/// A fresh, empty data folder: every run starts at the first level.
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-autoplaybench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDataDir() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDataDir(const TempDataDir&) = delete;
-    TempDataDir& operator=(const TempDataDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;  ///< the folder, or empty
-};
 
 void BM_AutoplayEveryShippedLevel(benchmark::State& state) {
     engine::log::setPrintLevel(engine::log::Level::error);

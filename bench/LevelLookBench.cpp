@@ -21,13 +21,12 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "TempDataDir.h"
 #include "app/GameSession.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "src/level/LevelBuilder.h"
@@ -35,29 +34,6 @@
 namespace {
 
 constexpr int kSettleFrames = 90;  ///< before timing: the main scene, the level load, the first pictures
-
-/// A fresh data folder whose saved progress names `level`; removed with it.
-class LevelDataDir {
-public:
-    explicit LevelDataDir(int level) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-lookbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return;
-        path_ = pattern;
-        std::ofstream(path_ / tarvex_app::GameSession::kStoreFile) << R"({"PlayerData":"{\"level\":)" << level << R"(}"})";
-    }
-    ~LevelDataDir() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    LevelDataDir(const LevelDataDir&) = delete;
-    LevelDataDir& operator=(const LevelDataDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;  ///< empty when it could not be made
-};
 
 std::shared_ptr<engine::RenderPipelineSettings> pipeline(float renderScale, int samples, bool shadows) {
     auto settings = std::make_shared<engine::RenderPipelineSettings>();
@@ -79,7 +55,7 @@ void BM_LevelFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     const float scale = static_cast<float>(state.range(1)) / 100.0f;
     const int samples = static_cast<int>(state.range(2));
-    LevelDataDir dataDir(level);
+    TempDataDir dataDir(level);
     if (dataDir.path().empty()) {
         state.SkipWithError("cannot make a temporary data folder");
         return;

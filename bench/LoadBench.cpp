@@ -22,40 +22,17 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 
+#include "TempDataDir.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/KeyValueStore.h"
 #include "src/level/LevelBuilder.h"
 
 namespace {
 
 constexpr int kMainSceneIndex = 1;  ///< place of the main scene in the build list
 constexpr int kMaxFrames = 600;     ///< ten seconds of game time: the level never came up
-
-/// A fresh, empty data folder for one session's saved progress and analytics; removed with it.
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvex-loadbench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDataDir() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDataDir(const TempDataDir&) = delete;
-    TempDataDir& operator=(const TempDataDir&) = delete;
-
-    /// Empty when the folder could not be made.
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;  ///< the folder, or empty
-};
 
 bool levelRegistered() {
     LevelBuilder* builder = LevelBuilder::Instance();
@@ -67,14 +44,10 @@ bool levelRegistered() {
 void loadMainSceneAndLevel(benchmark::State& state, int savedLevel, const std::string& levelName) {
     std::int64_t totalFrames = 0;
     for (auto _ : state) {
-        TempDataDir dataDir;
+        TempDataDir dataDir(savedLevel);
         if (dataDir.path().empty()) {
             state.SkipWithError("cannot make a temporary data folder");
             return;
-        }
-        if (savedLevel > 0) {
-            engine::KeyValueStore(dataDir.path() / tarvex_app::GameSession::kStoreFile)
-                .setString("PlayerData", "{\"level\":" + std::to_string(savedLevel) + "}");
         }
         // A new session per iteration: GameSession reloads the player's statistics from the
         // fresh store, so every run starts at the first level.

@@ -23,7 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
-#include "TempDataDir.h"
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "ThreadClock.h"
 #include "engine/core/Log.h"
@@ -65,12 +65,7 @@ void BM_AutoplayEveryShippedLevel(benchmark::State& state) {
     for (auto _ : state) {
         TempDataDir dataDir;
         std::optional<tarvex_app::GameSession> session;
-        try {
-            session.emplace(tarvex_app::GameSession::Config{TARVEX_CONTENT_DIR, dataDir.path(), 1});
-        } catch (const std::exception& e) {
-            state.SkipWithError((std::string("cannot start a game session: ") + e.what()).c_str());
-            return;
-        }
+        if (!openSession(state, dataDir, session)) return;
         if (!session->start()) {
             state.SkipWithError("the entry scene could not be built");
             return;

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "TempDataDir.h"
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "src/level/LevelBuilder.h"
@@ -56,17 +56,8 @@ void BM_LevelFrame(benchmark::State& state) {
     const float scale = static_cast<float>(state.range(1)) / 100.0f;
     const int samples = static_cast<int>(state.range(2));
     TempDataDir dataDir(level);
-    if (dataDir.path().empty()) {
-        state.SkipWithError("cannot make a temporary data folder");
-        return;
-    }
     std::optional<tarvex_app::GameSession> session;
-    try {
-        session.emplace(tarvex_app::GameSession::Config{TARVEX_CONTENT_DIR, dataDir.path(), 1});
-    } catch (const std::exception& e) {
-        state.SkipWithError((std::string("cannot start a game session: ") + e.what()).c_str());
-        return;
-    }
+    if (!openSession(state, dataDir, session)) return;
     engine::SdlBackend::Options options;
     options.width = 1280;
     options.height = 720;

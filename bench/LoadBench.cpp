@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "TempDataDir.h"
+#include "BenchSession.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -45,19 +45,10 @@ void loadMainSceneAndLevel(benchmark::State& state, int savedLevel, const std::s
     std::int64_t totalFrames = 0;
     for (auto _ : state) {
         TempDataDir dataDir(savedLevel);
-        if (dataDir.path().empty()) {
-            state.SkipWithError("cannot make a temporary data folder");
-            return;
-        }
         // A new session per iteration: GameSession reloads the player's statistics from the
-        // fresh store, so every run starts at the first level.
+        // fresh store, so every run starts where the store says.
         std::optional<tarvex_app::GameSession> session;
-        try {
-            session.emplace(tarvex_app::GameSession::Config{TARVEX_CONTENT_DIR, dataDir.path(), 1});
-        } catch (const std::exception& e) {
-            state.SkipWithError((std::string("cannot start a game session: ") + e.what()).c_str());
-            return;
-        }
+        if (!openSession(state, dataDir, session)) return;
         if (!session->start()) {
             state.SkipWithError("the entry scene could not be built");
             return;

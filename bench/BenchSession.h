@@ -1,12 +1,17 @@
 #pragma once
-// A fresh data folder for one game session's saved progress and analytics, removed with it;
-// optionally with the progress saved at a level, so the session starts there.
+// What the game benchmarks start from: a fresh data folder for one session's saved progress and
+// analytics, removed with it (optionally with the progress saved at a level, so the session
+// starts there), and a game session on it.
 
 #include <stdlib.h>
 
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include <benchmark/benchmark.h>
 
 #include "app/GameSession.h"
 #include "engine/services/KeyValueStore.h"
@@ -38,3 +43,20 @@ public:
 private:
     std::filesystem::path path_;  ///< the folder, or empty
 };
+
+/// Makes `session` a game session on the shipped content with its data in `dataDir` (seed 1);
+/// false, with the benchmark skipped and the reason given, when the folder could not be made or
+/// the session would not start. (A session is neither copied nor moved, so it is made in place.)
+inline bool openSession(benchmark::State& state, const TempDataDir& dataDir, std::optional<tarvex_app::GameSession>& session) {
+    if (dataDir.path().empty()) {
+        state.SkipWithError("cannot make a temporary data folder");
+        return false;
+    }
+    try {
+        session.emplace(tarvex_app::GameSession::Config{TARVEX_CONTENT_DIR, dataDir.path(), 1});
+    } catch (const std::exception& e) {
+        state.SkipWithError((std::string("cannot start a game session: ") + e.what()).c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,5 +1,7 @@
 #include "engine/platform/HeadlessBackend.h"
 
+#include "engine/core/Screen.h"
+
 namespace engine {
 
 HeadlessBackend::HeadlessBackend(Runtime& runtime, int framesPerSecond)
@@ -23,5 +25,9 @@ void HeadlessBackend::step() {
 void HeadlessBackend::runFrames(std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) step();
 }
+
+void HeadlessBackend::loseFocus() { runtime_.liftAllPointers(); }
+
+void HeadlessBackend::resize(int width, int height) { Screen::setSize(width, height); }
 
 }  // namespace engine

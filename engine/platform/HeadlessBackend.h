@@ -1,6 +1,7 @@
 #pragma once
 // Runs the engine without a window: fixed 1/60 s frames as fast as the machine goes, pointer
 // events from a script, no drawing. A run is the same every time for the same seed and script.
+// Tests play a window's other events through it: a lost focus and a resize.
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,12 @@ public:
     /// One frame: hands the events due by the frame's end to the input phase, then runs it.
     void step();
     void runFrames(std::int64_t frames);
+    /// The window loses focus, as SdlBackend sees it: every pointer that is down (scripted,
+    /// queued by the bot or a test) is lifted where it last was, in the next frame's input phase.
+    /// Focus coming back needs nothing: the next press is an ordinary one.
+    void loseFocus();
+    /// The window is resized: the screen is `width` × `height` pixels (at least 1 × 1) from now on.
+    void resize(int width, int height);
     /// Real seconds elapsed in the frames run so far.
     double elapsed() const { return static_cast<double>(frames_) / fps_; }
     std::int64_t frames() const { return frames_; }

@@ -214,11 +214,6 @@ void SdlBackend::resized() {
 }
 
 void SdlBackend::pointer(PointerEvent::Type type, int id, const Vec2& position) {
-    if (type == PointerEvent::Type::up) {
-        lastPosition_.erase(id);
-    } else {
-        lastPosition_[id] = position;
-    }
     PointerEvent event;
     event.type = type;
     event.id = id;
@@ -227,10 +222,11 @@ void SdlBackend::pointer(PointerEvent::Type type, int id, const Vec2& position) 
 }
 
 void SdlBackend::releaseAll() {
+    // SDL's own ups for these never come, or come late and are ignored: the ids are freed here.
     mouseDown_ = false;
     fingers_.releaseAll();
-    const std::map<int, Vec2> down = lastPosition_;
-    for (const auto& [id, position] : down) pointer(PointerEvent::Type::up, id, position);
+    // Every pointer the game holds, the script's and the bot's too, lifts where it last was.
+    runtime_.liftAllPointers();
 }
 
 Vec2 SdlBackend::fromWindow(float x, float y) const {

@@ -7,12 +7,12 @@
 // has passed since it began (vsync stays off). With fixedStep every frame is exactly
 // 1 / targetFrameRate() long and nothing sleeps, so pictures come out the same on every run.
 // Pointers: the mouse is id 0 (left button down, moves while held, up); each finger has an id
-// of its own from 1 up while it is down; positions are pixels from the bottom left.
+// of its own from 1 up while it is down; positions are pixels from the bottom left. Losing
+// focus lifts every pointer the game holds (Runtime::liftAllPointers), scripted ones too.
 // Keys: Esc quits; F12 saves screenshot-<n>.png in the data dir. Closing the window quits.
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +77,7 @@ private:
     void pollEvents();
     void resized();
     void pointer(PointerEvent::Type type, int id, const Vec2& position);
+    /// Focus lost: forgets the held button and fingers and lifts every pointer that is down.
     void releaseAll();
     /// Window coordinates (top left origin) to pixels from the bottom left.
     Vec2 fromWindow(float x, float y) const;
@@ -95,7 +96,6 @@ private:
     float pixelsPerPointY_ = 1.0f;                  ///< drawable / window size
     bool mouseDown_ = false;                        ///< left button held
     FingerIds fingers_;                             ///< fingers down
-    std::map<int, Vec2> lastPosition_;              ///< of each pointer that is down
     std::vector<TimedPointerEvent> script_;         ///< in time order
     PointerScriptWriter* recorder_ = nullptr;       ///< where taken events are written, or null
     std::size_t nextScripted_ = 0;                  ///< first script event not yet delivered

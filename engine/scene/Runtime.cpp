@@ -338,6 +338,15 @@ void Runtime::runPass(const char* hook) {
     }
 }
 
+void Runtime::queuePointer(const PointerEvent& event) {
+    PointerEvent admitted = event;
+    if (pointers_.admit(admitted)) pointerQueue_.push_back(admitted);
+}
+
+void Runtime::liftAllPointers() {
+    for (const PointerEvent& up : pointers_.liftAll()) pointerQueue_.push_back(up);
+}
+
 void Runtime::frame(float realDelta) {
     time_.beginFrame(realDelta);
 
@@ -358,6 +367,7 @@ void Runtime::frame(float realDelta) {
 
     std::vector<PointerEvent> events;
     events.swap(pointerQueue_);
+    pointers_.newFrame();
     std::vector<TextInputEvent> texts;
     texts.swap(textQueue_);
     // UI callbacks run in here and may switch an input system on or off (adding or removing it):

@@ -29,6 +29,7 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/FrameSystem.h"
+#include "engine/scene/PointerTracker.h"
 #include "engine/scene/ProjectSettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneSource.h"
@@ -105,10 +106,16 @@ public:
     void frame(float realDelta);
     void addSystem(FrameSystem& system) { systems_.push_back(&system); }
     void removeSystem(FrameSystem& system);
-    /// Handed to the input systems in the next input phase.
-    void queuePointer(const PointerEvent& event) { pointerQueue_.push_back(event); }
+    /// Handed to the input systems in the next input phase, once PointerTracker::admit has made
+    /// it sane (onto the screen, a finite place) or refused it (then it is not queued at all).
+    void queuePointer(const PointerEvent& event);
+    /// Lifts every pointer that is down, counting the events already queued, where it last was:
+    /// its up is queued for the next input phase (a window that loses focus calls this).
+    void liftAllPointers();
     /// The pointer events queued for the next input phase, in the order they will be handed on.
     const std::vector<PointerEvent>& queuedPointers() const { return pointerQueue_; }
+    /// Which pointers are down once the queued events are taken, and where.
+    const PointerTracker& pointers() const { return pointers_; }
     /// Handed to the input systems in the next input phase, after the pointer events.
     void queueText(const TextInputEvent& event) { textQueue_.push_back(event); }
 
@@ -155,6 +162,7 @@ private:
     std::vector<Liveness> destroyQueue_;          ///< objects and components to remove
     std::vector<FrameSystem*> systems_;           ///< module slots
     std::vector<PointerEvent> pointerQueue_;      ///< for the next input phase
+    PointerTracker pointers_;                     ///< the gate of pointerQueue_ and what is down
     std::vector<TextInputEvent> textQueue_;       ///< for the next input phase
     double physicsTime_ = 0.0;                    ///< scaled time not yet stepped
     bool shuttingDown_ = false;                   ///< in the destructor

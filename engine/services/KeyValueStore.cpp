@@ -61,6 +61,15 @@ int writeAll(int fd, const std::string& text) {
     return 0;
 }
 
+// Syncs a folder's entries to disk; returns 0 or the errno of the failure.
+int syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int err = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return err;
+}
+
 // What is wrong with a record's bytes, or nothing when they form a valid record.
 std::optional<std::string> parseRecord(const std::string& bytes, std::map<std::string, std::string, std::less<>>& out) {
     if (bytes.empty()) return "the file is empty";
@@ -161,9 +170,9 @@ std::string KeyValueStore::getString(std::string_view key) const {
 
 bool KeyValueStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void KeyValueStore::setString(std::string_view key, std::string_view value) {
+bool KeyValueStore::setString(std::string_view key, std::string_view value) {
     const auto it = values_.find(key);
-    if (it != values_.end() && it->second == value && diskMatchesMemory_) return;
+    if (it != values_.end() && it->second == value && diskMatchesMemory_) return true;
     if (!isValidUtf8(key) || !isValidUtf8(value)) {
         log::error("saved data " + quoted(file_) + ": key \"" + std::string(key) +
                    "\" or its value is not UTF-8 text; the game keeps it as is, the file gets U+FFFD in place of the bad bytes");
@@ -173,14 +182,14 @@ void KeyValueStore::setString(std::string_view key, std::string_view value) {
     } else {
         values_.emplace(std::string(key), std::string(value));
     }
-    save();
+    return save();
 }
 
-void KeyValueStore::deleteKey(std::string_view key) {
+bool KeyValueStore::deleteKey(std::string_view key) {
     const auto it = values_.find(key);
-    if (it == values_.end() && diskMatchesMemory_) return;
+    if (it == values_.end() && diskMatchesMemory_) return true;
     if (it != values_.end()) values_.erase(it);
-    save();
+    return save();
 }
 
 void KeyValueStore::load() {
@@ -234,15 +243,16 @@ void KeyValueStore::keepAside(const std::string& problem) {
                std::strerror(err) + "); starting with no saved data and not saving over it");
 }
 
-void KeyValueStore::save() {
+bool KeyValueStore::save() {
     diskMatchesMemory_ = false;
     const auto failed = [&](std::string_view step, int err) {
         log::error("could not save " + quoted(file_) + ": " + std::string(step) + ": " + std::strerror(err) +
                    "; the game keeps the change in memory and the file on disk is unchanged");
+        return false;
     };
     if (!mayReplaceFile_) {
         log::error("not saving " + quoted(file_) + ": the unreadable record there was not set aside");
-        return;
+        return false;
     }
 
     nlohmann::json record = nlohmann::json::object();
@@ -251,8 +261,10 @@ void KeyValueStore::save() {
 
     const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    const bool madeFolder = fs::create_directories(folder, ec);
     if (ec) return failed("cannot create the folder " + quoted(folder), ec.value());
+    // A new folder is only durable once its own folder is synced (a first run's first save).
+    if (madeFolder) syncFolder(folder.has_parent_path() ? folder.parent_path() : fs::path("."));
 
     const int fd = ::open(tempFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return failed("cannot create " + quoted(tempFile_), errno);
@@ -276,13 +288,12 @@ void KeyValueStore::save() {
     }
 
     // The rename is only durable once the folder itself is synced.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0) {
-        log::error("saved " + quoted(file_) + " but could not sync its folder (" + std::strerror(errno) +
+    if (const int syncErr = syncFolder(folder); syncErr != 0) {
+        log::error("saved " + quoted(file_) + " but could not sync its folder (" + std::strerror(syncErr) +
                    "); the change may not survive a power cut");
     }
-    if (dirFd >= 0) ::close(dirFd);
     diskMatchesMemory_ = true;
+    return true;
 }
 
 }  // namespace engine

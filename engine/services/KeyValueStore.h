@@ -29,8 +29,11 @@ public:
     std::string getString(std::string_view key) const;
     bool hasKey(std::string_view key) const;
     /// Visible at once; written to disk before returning (creating the data folder if needed).
-    void setString(std::string_view key, std::string_view value);
-    void deleteKey(std::string_view key);
+    /// True when the whole record is on disk now, this change with it (so a crash from here on
+    /// keeps it); false when the write failed (logged) and only memory has it.
+    bool setString(std::string_view key, std::string_view value);
+    /// Same contract as setString.
+    bool deleteKey(std::string_view key);
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -42,7 +45,8 @@ private:
     void load();
     /// Moves an unusable record out of the way under a name nothing else uses.
     void keepAside(const std::string& problem);
-    void save();
+    /// Writes the record; whether the disk now holds it.
+    bool save();
 
     std::filesystem::path file_;                               ///< the record on disk
     std::filesystem::path tempFile_;                           ///< where a new record is written before the rename

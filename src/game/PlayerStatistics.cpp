@@ -37,7 +37,9 @@ void PlayerStatistics::UpLevel() {
 
 void PlayerStatistics::SetLevel(int level) {
     data.level = level;
-    SaveUtil<Data>::SetObjectValue(kKey, data);
+    // Said only once the store's write has returned with the record on disk: from this line on
+    // no crash takes the level back (a failed write is logged by the store instead).
+    if (SaveUtil<Data>::SetObjectValue(kKey, data)) engine::log::info("progress saved: level " + std::to_string(level));
 }
 
 }  // namespace Orbin::PlayerStats

@@ -14,9 +14,10 @@ namespace Orbin::PlayerStats {
 template <class T>
 class SaveUtil {
 public:
-    /// Stores the JSON text of value under key; the empty string when value is absent.
-    static void SetObjectValue(const std::string& key, const std::optional<T>& value) {
-        store().setString(key, value ? engine::toJsonText(*value) : std::string());
+    /// Stores the JSON text of value under key; the empty string when value is absent. True
+    /// once the store has it on disk (KeyValueStore::setString).
+    static bool SetObjectValue(const std::string& key, const std::optional<T>& value) {
+        return store().setString(key, value ? engine::toJsonText(*value) : std::string());
     }
 
     /// The record under key; absent for a missing key or an empty string. A stored text that

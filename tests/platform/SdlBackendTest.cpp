@@ -161,13 +161,18 @@ TEST_F(SdlBackendTest, LosingFocusLiftsEveryHeldPointerWhereItLastWas) {
     open();
     pushMouseButton(SDL_MOUSEBUTTONDOWN, 10, 20);
     pushFinger(SDL_FINGERDOWN, 77, 0.0f, 0.0f);
+    runtime.queuePointer({Type::down, 5, {200, 100}});  // a finger of a script or the bot
+    runtime.queuePointer({Type::move, 5, {210, 90}});
     backend->step();
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     pushMouseMotion(100, 100);                     // the button counts as up now
+    pushFinger(SDL_FINGERUP, 77, 0.5f, 0.5f);      // its up comes too late: already lifted
     pushFinger(SDL_FINGERDOWN, 78, 0.0f, 0.0f);    // a new finger starts from id 1 again
     backend->step();
     ASSERT_EQ(input.frames.size(), 2u);
-    expectEvents(input.frames[1], {{Type::up, 0, 10, 219}, {Type::up, 1, 0, 239}, {Type::down, 1, 0, 239}});
+    expectEvents(input.frames[1],
+                 {{Type::up, 0, 10, 219}, {Type::up, 1, 0, 239}, {Type::up, 5, 210, 90}, {Type::down, 1, 0, 239}});
+    EXPECT_EQ(runtime.pointers().downCount(), 1u);
 }
 
 TEST_F(SdlBackendTest, ScriptedPointersArriveInTheFrameTheirTimeFallsIn) {
@@ -191,7 +196,7 @@ TEST_F(SdlBackendTest, ARecordingHoldsEveryPointerTheEngineTookAndReplaysIntoThe
         ASSERT_TRUE(recorder.isOpen());
         backend->setRecorder(&recorder);
         backend->setScript({{0.03, {Type::down, 3, {100, 50}}}});  // taken by the second frame
-        runtime.queuePointer({Type::move, 7, {1.5f, 2.25f}});       // as a bot hands one over
+        runtime.queuePointer({Type::down, 7, {1.5f, 2.25f}});       // as a bot hands one over
         pushMouseButton(SDL_MOUSEBUTTONDOWN, 10, 20);
         backend->step();
         backend->step();

@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <iostream>
 #include <csignal>
 #include <cstring>
+#include <random>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -173,6 +178,59 @@ TEST_F(KeyValueStoreTest, AnUnfinishedWriteFromACrashIsIgnored) {
         EXPECT_FALSE(fs::exists(temp));
     }
     EXPECT_EQ(log.count(Level::warning) + log.count(Level::error), 0);
+}
+
+// A process writing the record over and over, killed with SIGKILL after a seeded random time:
+// nearly every kill lands inside a write (the temporary is written, synced, renamed, the folder
+// synced). The record must always read back whole, holding the last value the writer was told
+// is on disk or the one after it, and the next writer starts from that.
+TEST_F(KeyValueStoreTest, AKillAtAnyMomentOfAWriteLeavesTheLastConfirmedRecordOrTheNext) {
+    constexpr int kKills = 150;
+    std::mt19937 random(20261225);
+    const fs::path temp = file.string() + ".tmp";
+    int confirmed = -1, cut = 0;  // -1: nothing written yet (no file)
+    for (int kill = 0; kill < kKills; ++kill) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            KeyValueStore store(file);
+            const std::string saved = store.getString("counter");
+            for (long n = saved.empty() ? 0 : std::stol(saved) + 1;; ++n) {
+                const std::string line = std::to_string(n) + "\n";
+                if (store.setString("counter", std::to_string(n)) && ::write(fds[1], line.data(), line.size()) < 0) ::_exit(1);
+            }
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 4000)(random)));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
+        std::string said;
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) said.append(chunk, static_cast<std::size_t>(n));
+        ::close(fds[0]);
+        if (const auto end = said.rfind('\n'); end != std::string::npos) {
+            const auto begin = said.rfind('\n', end - 1);
+            confirmed = std::stoi(said.substr(begin == std::string::npos ? 0 : begin + 1));
+        }
+
+        cut += fs::exists(temp) ? 1 : 0;
+        int held = -1;
+        if (fs::exists(file)) {
+            const nlohmann::json record = nlohmann::json::parse(readFileBytes(file));  // throws when torn
+            held = std::stoi(record.at("counter").get<std::string>());
+        }
+        ASSERT_GE(held, confirmed) << "kill " << kill << " lost a confirmed write";
+        ASSERT_LE(held, confirmed + 1) << "kill " << kill;
+        confirmed = held;
+    }
+    EXPECT_TRUE(damagedFiles().empty());
+    EXPECT_GT(cut, 0) << "no kill landed inside a write";
+    std::cout << "[ store ] " << kKills << " kills, " << cut << " inside a write, " << confirmed << " writes\n";
 }
 
 TEST_F(KeyValueStoreTest, WriteUnderAFileInsteadOfAFolderIsLoggedAndTheGameGoesOn) {

@@ -2,10 +2,13 @@
 // The player's saved strings (progress, settings), kept in one JSON file in the game's data folder.
 //
 // Every change is written through at once, and atomically: the whole record goes to a temporary
-// file beside the real one, is synced, and is renamed over it. A crash or power cut leaves the old
-// record or the new one, never a mix. A failing write is logged and the game goes on with the
-// value in memory; the next change tries again with everything. A damaged record is never
-// deleted or overwritten: it is renamed to "<name>.damaged-<UTC time>" and the store starts empty.
+// file beside the real one ("<name>.tmp"), is synced, is renamed over it, and the folder is
+// synced. A crash or power cut leaves the old record or the new one, never a mix; a temporary
+// left by a crash is removed when the store is next opened (it never became the record). A
+// failing write is logged and the game goes on with the value in memory; the next change tries
+// again with everything. A damaged record is never deleted, overwritten or read as defaults that
+// would then be saved over it: it is renamed to "<name>.damaged-<UTC time>" and the store starts
+// empty.
 // Main thread only.
 
 #include <filesystem>

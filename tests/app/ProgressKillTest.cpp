@@ -1,7 +1,8 @@
 // Saved progress under kill -9: the built game wins level after level (headless, --debug, a
 // pointer script tapping WIN and then the result's button, over and over) and is killed with
-// SIGKILL at seeded random moments, then started again on the same data folder, until 1,000
-// levels have been saved. After every kill the store file must read back whole, holding the last
+// SIGKILL at seeded random moments (half of them at any time in a level, half within 2 ms of
+// the game's "level_finish" analytics report, which it writes just before it saves the next
+// level), then started again on the same data folder, until 1,000 levels have been saved. After every kill the store file must read back whole, holding the last
 // level the game confirmed ("progress saved: level N" on its log, printed once the store's write
 // has returned) or the one after it, whose write the kill cut short of its line; the next run
 // must go on from exactly that level.
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +101,14 @@ protected:
     }
 };
 
+/// The last whole line of a small text file ("" when there is none).
+std::string lastLine(const std::filesystem::path& file) {
+    std::string text = tarvex_test::readFile(file);
+    if (text.empty() || text.back() != '\n') return "";
+    text.pop_back();
+    return text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+}
+
 /// One run of the game with its log read through a pipe as it is written.
 class GameRun {
 public:
@@ -155,6 +165,43 @@ public:
                 buffer_.append(chunk, static_cast<std::size_t>(n));
             }
         }
+    }
+
+    /// Reads the log on (into the buffer) until the game appends a "level_finish" report to
+    /// `analytics` (watched through `inotify`, a watch on its folder): the game reports the
+    /// finish just before it saves the next level, so a kill soon after lands near that write.
+    /// False at the deadline or the end of the output.
+    bool waitForFinishReport(int inotify, const std::filesystem::path& analytics, Clock::time_point deadline) {
+        const std::string name = analytics.filename().string();
+        alignas(inotify_event) char events[4096];
+        while (::read(inotify, events, sizeof events) > 0) {
+            // What was reported before now (by an earlier run, too) is not the next finish.
+        }
+        while (!ended_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd p[2] = {{fd_, POLLIN, 0}, {inotify, POLLIN, 0}};
+            if (::poll(p, 2, static_cast<int>(left)) <= 0) continue;
+            if (p[0].revents) {
+                char chunk[4096];
+                const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+                if (n <= 0) {
+                    ended_ = true;
+                } else {
+                    buffer_.append(chunk, static_cast<std::size_t>(n));
+                }
+            }
+            if (!p[1].revents) continue;
+            bool touched = false;
+            const ssize_t n = ::read(inotify, events, sizeof events);
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+                if (e->len > 0 && name == e->name) touched = true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+            if (touched && lastLine(analytics).find("\"level_finish\"") != std::string::npos) return true;
+        }
+        return false;
     }
 
     /// SIGKILL and reaped; true when it was still running (not already dead of something else).
@@ -216,10 +263,14 @@ TEST_F(ProgressUnderKill, EveryKillLeavesTheLastConfirmedLevelOrTheOneAfterAndTh
     const auto script = folder.path() / "wins.jsonl";
     writeLoopScript(script, win, next, 4 * (kMaxWinsBeforeKill + 2) * 2);
 
+    std::filesystem::create_directories(data);
+    const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify, 0);
+    ASSERT_GE(::inotify_add_watch(inotify, data.c_str(), IN_MODIFY), 0);
     std::mt19937 random(kSeed);
     const std::regex saved(R"(\[info\] progress saved: level (-?[0-9]+))");
     int level = 0;            // what the store holds, as last checked
-    int runs = 0, cutWrites = 0, unconfirmed = 0;
+    int runs = 0, nearWriteRuns = 0, cutWrites = 0, unconfirmed = 0;
     double meanGap = 0.05;    // seconds between confirmed levels, for the spread of kill moments
     int gaps = 0;
     const auto begun = Clock::now();
@@ -227,10 +278,16 @@ TEST_F(ProgressUnderKill, EveryKillLeavesTheLastConfirmedLevelOrTheOneAfterAndTh
         GameRun run({"--headless", "--debug", "--data-dir", data.string(), "--input", script.string(), "--frames", "100000000"});
         ASSERT_TRUE(run.started());
         ++runs;
+        // Half the runs are killed at any moment of a level (a random time after a confirmed
+        // level); the other half within 2 ms of a finish report, around the next level's write.
         const int killAfter = std::uniform_int_distribution<int>(0, kMaxWinsBeforeKill)(random);
-        const double delay = std::uniform_real_distribution<double>(0.0, 1.25)(random) * meanGap;
+        const bool nearWrite = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        const double delay = nearWrite ? std::uniform_real_distribution<double>(0.0, 0.002)(random)
+                                       : std::uniform_real_distribution<double>(0.0, 1.25)(random) * meanGap;
+        nearWriteRuns += nearWrite ? 1 : 0;
         SCOPED_TRACE("run " + std::to_string(runs) + " from level " + std::to_string(level) + ", killed " +
-                     std::to_string(delay * 1000) + " ms after its confirmation number " + std::to_string(killAfter));
+                     std::to_string(delay * 1000) + " ms after " + (nearWrite ? "the finish report after " : "") +
+                     "its confirmation number " + std::to_string(killAfter));
 
         // Confirmed levels must follow one another from the level the store held.
         int confirmed = level;
@@ -252,6 +309,10 @@ TEST_F(ProgressUnderKill, EveryKillLeavesTheLastConfirmedLevelOrTheOneAfterAndTh
             ASSERT_TRUE(l) << "the game ended or fell silent before it was killed";
             hear(*l);
             if (HasFatalFailure()) return;
+        }
+        if (nearWrite && confirmed < kWrites) {
+            ASSERT_TRUE(run.waitForFinishReport(inotify, data / "analytics.ndjson", Clock::now() + kSilenceLimit))
+                << "the game ended or fell silent before its next finish";
         }
         const auto killAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay));
         while (const std::optional<std::string> l = run.line(killAt)) {
@@ -275,7 +336,9 @@ TEST_F(ProgressUnderKill, EveryKillLeavesTheLastConfirmedLevelOrTheOneAfterAndTh
         unconfirmed += *after.level == confirmed + 1 ? 1 : 0;
         level = *after.level;
     }
-    std::cout << "[ progress ] " << level << " levels saved over " << runs << " runs killed with SIGKILL (" << cutWrites
+    ::close(inotify);
+    std::cout << "[ progress ] " << level << " levels saved over " << runs << " runs killed with SIGKILL (" << nearWriteRuns
+              << " near a write; " << cutWrites
               << " in the middle of a store write, " << unconfirmed << " between a write and its line), "
               << std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - begun).count() << " s\n";
 }

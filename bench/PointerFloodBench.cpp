@@ -54,6 +54,10 @@ void BM_PointerFloodFrame(benchmark::State& state) {
     TempDataDir data;
     std::optional<tarvex_app::GameSession> session;
     if (!openSession(state, data, session)) return;
+    if (!session->start()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
     for (int i = 0; i < 600 && !(LevelBuilder::Instance() && LevelBuilder::Instance()->Level()); ++i) session->backend().step();
     if (!LevelBuilder::Instance() || !LevelBuilder::Instance()->Level()) {
         state.SkipWithError("the first level never registered");

@@ -36,6 +36,7 @@ struct GateCase {
     bool loseFocus = false;            ///< then every pointer is lifted, in the same frame
     std::vector<PointerEvent> handed;  ///< what the input phase gets
     int warnings = 0;                  ///< log warnings (one a frame at most, however many broken events)
+    std::size_t broken = 0;            ///< events refused or repaired for what they carried
 
     friend void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -67,6 +68,7 @@ TEST_P(PointerGate, HandsOnOnlyWhatAScreenCouldGive) {
         EXPECT_EQ(got[i].position, want[i].position);
     }
     EXPECT_EQ(log.count(engine::log::Level::warning), GetParam().warnings);
+    EXPECT_EQ(runtime.pointers().repaired(), GetParam().broken);
     if (GetParam().loseFocus) {
         EXPECT_EQ(runtime.pointers().downCount(), 0u);
     }
@@ -85,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {down(1, -50, 1e30f), move(1, 5000, -3), move(1, -1e38f, 1e38f), up(1, 1280, 720)}, false,
                  {down(1, 0, 719), move(1, 1279, 0), move(1, 0, 719), up(1, 1279, 719)}},
         GateCase{"aBrokenUpStillLiftsItsFingerWhereItWas", {down(1, 100, 100), move(1, kInf, -kInf), up(1, kNaN, 5)}, false,
-                 {down(1, 100, 100), move(1, 100, 100), up(1, 100, 100)}, 1},
-        GateCase{"aBrokenPressOfANewFingerIsDroppedAndSoIsItsLift", {down(2, kNaN, kNaN), move(2, 5, 5), up(2, 5, 5)}, false, {}, 1},
-        GateCase{"noPointerHasANegativeId", {down(-1, 5, 5), up(-1, 5, 5)}, false, {}, 1},
+                 {down(1, 100, 100), move(1, 100, 100), up(1, 100, 100)}, 1, 2},
+        GateCase{"aBrokenPressOfANewFingerIsDroppedAndSoIsItsLift", {down(2, kNaN, kNaN), move(2, 5, 5), up(2, 5, 5)}, false, {}, 1, 1},
+        GateCase{"noPointerHasANegativeId", {down(-1, 5, 5), up(-1, 5, 5)}, false, {}, 1, 2},
         GateCase{"aFingerThatIsNotDownNeitherMovesNorLifts", {move(3, 5, 5), up(3, 5, 5)}, false, {}},
         GateCase{"theMouseHoversWithoutAButtonFromItsLastPlace", {move(0, 10, 10), move(0, kNaN, 3)}, false,
-                 {move(0, 10, 10), move(0, 10, 10)}, 1},
+                 {move(0, 10, 10), move(0, 10, 10)}, 1, 1},
         GateCase{"aLostFocusLiftsEveryPointerDownInIdOrderQueuedOnesToo",
                  {down(2, 300, 300), down(0, 50, 60), down(1, 700, 100), move(2, 320, 310), up(0, 55, 60), down(0, 70, 80)}, true,
                  {down(2, 300, 300), down(0, 50, 60), down(1, 700, 100), move(2, 320, 310), up(0, 55, 60), down(0, 70, 80),

@@ -13,8 +13,9 @@
 // The figure is the median frame with shadows on; each frame is the window's step (the engine
 // frame, the swap and the wait for the rasteriser), wall time. The work is checked after the
 // run: the level is up under the gameplay window (neither the menu nor the result showing),
-// renderers are seen, and the frames with shadows drew the casters' triangles into the sun's
-// map on top of what the others drew.
+// renderers are seen, and the frames with shadows had the casters' triangles in the sun's map
+// in force (drawn that frame, or the still casters' map kept from an earlier one: `maps_kept`
+// is the share of frames that kept it) while those without had none.
 
 #include <benchmark/benchmark.h>
 

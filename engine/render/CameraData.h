@@ -2,8 +2,9 @@
 // Render-pipeline settings of one camera: whether it draws as a base camera or only as an
 // overlay through a base camera's stack, and (for a base camera) the overlays drawn over it.
 // An overlay with overScreen on is culled at its place in the stack but drawn after the screen
-// layers (the UI), straight onto the picture at full resolution with one sample a pixel and the
-// picture's own depth, cleared: effects that must show over a window (the result's confetti).
+// layers (the UI), straight onto the picture at full resolution with one sample a pixel, the
+// picture's own depth (cleared) and no shadows from the sun: effects that must show over a
+// window (the result's confetti).
 // A base camera ignores overScreen.
 
 #include <vector>

@@ -666,9 +666,12 @@ void RenderSystem::render() {
             }
             const CameraData* overlayData = overlay->getComponent<CameraData>();
             if (overlayData && overlayData->overScreen) {
-                // Seen now, with the others; drawn after the screen layers.
+                // Seen now, with the others; drawn after the screen layers, without the sun's
+                // map (another base camera's may be in it by then).
                 cull(*overlay);
-                s.overScreen.emplace_back(overlay->liveness(), s.basePass);
+                CameraPass unshadowed = s.basePass;
+                unshadowed.shadows = false;
+                s.overScreen.emplace_back(overlay->liveness(), unshadowed);
                 continue;
             }
             drawCamera(*overlay, false);

@@ -1,18 +1,21 @@
-// One whole offscreen frame of each shipped level as the game draws it (the main scene's HUD and
-// menu over the level, the sun's shadow, the sky and the fog), at 1280 × 720 with four samples
-// a pixel, LP_NUM_THREADS=2 (set here unless given).
+// One whole offscreen frame of each shipped level as a player sees it while playing (the menu
+// tapped away, the gameplay HUD over the level, the sun's shadow, the sky and the fog), at
+// 1280 × 720 with four samples a pixel, LP_NUM_THREADS=2 (set here unless given).
 //
 // Goals: at most 10 ms a frame at render scale 1; at most 5 ms at render scale 0.5; the sun's
 // shadow pass at most 30 % of the frame.
 //
 // Each level is started the way the game does it (saved progress names the level, the main
-// scene loads it) in an offscreen window, and left 90 frames to settle. Then frames with
+// scene loads it) in an offscreen window, its title screen tapped away, and left 90 frames to
+// settle (the tap's burst of full speed is over by then: the world crawls). Then frames with
 // shadows on and off take turns, frame by frame, on the same render target (the pipeline asset
 // switched between them), so `shadow_share` (1 − off / on, medians) is timed within one run.
 // The figure is the median frame with shadows on; each frame is the window's step (the engine
 // frame, the swap and the wait for the rasteriser), wall time. The work is checked after the
-// run: the level is up, renderers are seen, and the frames with shadows drew the casters'
-// triangles into the sun's map on top of what the others drew.
+// run: the level is up under the gameplay window (neither the menu nor the result showing),
+// renderers are seen, and the frames with shadows had the casters' triangles in the sun's map
+// in force (drawn that frame, or the still casters' map kept from an earlier one: `maps_kept`
+// is the share of frames that kept it) while those without had none.
 
 #include <benchmark/benchmark.h>
 
@@ -29,11 +32,25 @@
 #include "BenchSession.h"
 #include "app/GameSession.h"
 #include "engine/render/RenderPipelineSettings.h"
+#include "engine/scene/PointerEvent.h"
+#include "engine/ui/Canvas.h"
 #include "src/level/LevelBuilder.h"
+#include "src/ui/WindowManager.h"
 
 namespace {
 
-constexpr int kSettleFrames = 90;  ///< before timing: the main scene, the level load, the first pictures
+constexpr int kLoadFrames = 600;   ///< at most, for the main scene and the level to come up under the menu
+constexpr int kSettleFrames = 90;  ///< after the tap, before timing
+
+using Orbin::WindowsManager::WindowManager;
+using Orbin::WindowsManager::Windows;
+
+bool shown(Windows kind) {
+    WindowManager* windows = WindowManager::Instance();
+    if (!windows) return false;
+    const auto& w = (*windows)[kind];
+    return w.windowCanvas && w.windowCanvas->isEnabled();
+}
 
 std::shared_ptr<engine::RenderPipelineSettings> pipeline(float renderScale, int samples, bool shadows) {
     auto settings = std::make_shared<engine::RenderPipelineSettings>();
@@ -49,7 +66,7 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-/// Arguments: the saved level (0, 1, 2), the render scale in percent and the samples a pixel.
+/// Arguments: the saved level (0 to 9), the render scale in percent and the samples a pixel.
 void BM_LevelFrame(benchmark::State& state) {
     setenv("LP_NUM_THREADS", "2", 0);
     const int level = static_cast<int>(state.range(0));
@@ -76,13 +93,25 @@ void BM_LevelFrame(benchmark::State& state) {
     const auto on = pipeline(scale, samples, true);
     const auto off = pipeline(scale, samples, false);
     engine::RenderPipelineSettings::setActive(on);
+    auto menuOverALevel = [] { return LevelBuilder::Instance() && LevelBuilder::Instance()->Level() && shown(Windows::Menu); };
+    for (int i = 0; i < kLoadFrames && !menuOverALevel(); ++i) window.step();
+    if (!menuOverALevel()) {
+        state.SkipWithError("the level never came up under the menu");
+        return;
+    }
+    // The player's tap on the title screen starts the level.
+    using Pointer = engine::PointerEvent::Type;
+    session->runtime().queuePointer(engine::PointerEvent{Pointer::down, 1, {640, 200}});
+    window.step();
+    session->runtime().queuePointer(engine::PointerEvent{Pointer::up, 1, {640, 200}});
     window.run(kSettleFrames);
 
     std::vector<double> withShadows;
     std::vector<double> withoutShadows;
     int visible = 0;
-    long trianglesOn = 0;
-    long trianglesOff = 0;
+    long trianglesOn = 0;   ///< in the sun's map in force, frames with shadows (the last one)
+    long trianglesOff = 0;  ///< the same, frames without (the last one)
+    int mapsKept = 0;       ///< frames with shadows that kept the map of an earlier frame
     auto frame = [&](const std::shared_ptr<engine::RenderPipelineSettings>& settings) {
         engine::RenderPipelineSettings::setActive(settings);
         const auto begin = std::chrono::steady_clock::now();
@@ -96,14 +125,16 @@ void BM_LevelFrame(benchmark::State& state) {
         double secondsOff = 0;
         if (onFirst) {
             secondsOn = frame(on);
-            trianglesOn = window.renderSystem()->stats().triangles;
+            trianglesOn = window.renderSystem()->stats().shadowTriangles;
+            mapsKept += window.renderSystem()->stats().shadowMapsKept;
             secondsOff = frame(off);
-            trianglesOff = window.renderSystem()->stats().triangles;
+            trianglesOff = window.renderSystem()->stats().shadowTriangles;
         } else {
             secondsOff = frame(off);
-            trianglesOff = window.renderSystem()->stats().triangles;
+            trianglesOff = window.renderSystem()->stats().shadowTriangles;
             secondsOn = frame(on);
-            trianglesOn = window.renderSystem()->stats().triangles;
+            trianglesOn = window.renderSystem()->stats().shadowTriangles;
+            mapsKept += window.renderSystem()->stats().shadowMapsKept;
         }
         onFirst = !onFirst;
         visible = window.renderSystem()->stats().visible;
@@ -118,12 +149,16 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("no level came up");
         return;
     }
+    if (shown(Windows::Menu) || shown(Windows::Result) || !shown(Windows::Gameplay)) {
+        state.SkipWithError("the frames timed were not the gameplay window's (the menu or the result was up)");
+        return;
+    }
     if (visible < 10) {
         state.SkipWithError(("only " + std::to_string(visible) + " renderers seen").c_str());
         return;
     }
-    if (trianglesOn <= trianglesOff) {
-        state.SkipWithError("the frames with shadows drew no casters into the sun's map");
+    if (trianglesOn <= 0 || trianglesOff != 0) {
+        state.SkipWithError("the frames with shadows had no casters in the sun's map, or those without had a map");
         return;
     }
     const double frameOn = median(withShadows);
@@ -132,13 +167,27 @@ void BM_LevelFrame(benchmark::State& state) {
     state.counters["no_shadow_ms"] = frameOff * 1e3;
     state.counters["shadow_share"] = frameOn > 0 ? 1.0 - frameOff / frameOn : 0.0;
     state.counters["visible"] = visible;
-    state.counters["caster_triangles"] = static_cast<double>(trianglesOn - trianglesOff);
+    state.counters["caster_triangles"] = static_cast<double>(trianglesOn);
+    state.counters["maps_kept"] = static_cast<double>(mapsKept) / static_cast<double>(withShadows.size());
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.SetLabel(std::string("LP_NUM_THREADS=") + (threads ? threads : "unset"));
 }
 BENCHMARK(BM_LevelFrame)
     ->ArgNames({"level", "scale_percent", "samples"})
-    ->ArgsProduct({{0, 1, 2}, {100, 50, 10}, {4, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {100, 50}, {4}})
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// What does not scale with the view (render scale 0.1), and one sample a pixel, on three levels.
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"level", "scale_percent", "samples"})
+    ->ArgsProduct({{0, 1, 2}, {100, 50, 10}, {1}})
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->ArgNames({"level", "scale_percent", "samples"})
+    ->ArgsProduct({{0, 1, 2}, {10}, {4}})
     ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

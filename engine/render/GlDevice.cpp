@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/GlDeviceImpl.h"
@@ -131,29 +132,33 @@ void GlDevice::Impl::create(bool desktop) {
 
     glGenVertexArrays(1, &skyVao);
 
-    // The sun's depth map: compared on lookup (a 2 × 2 filtered comparison), nothing shadowed
-    // outside it. It starts as one texel of nothing, so the lit programs can always sample it.
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    const GLuint nothing = 0xFFFFFFFFu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &nothing);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    // The sun's depth maps (the still casters' kept one, and the frame's): compared on lookup
+    // (a 2 × 2 filtered comparison), nothing shadowed outside them. They start as one texel of
+    // nothing, so the lit programs can always sample them.
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+    for (auto [texture, framebuffer] : {std::pair{&shadowTexture, &shadowFramebuffer}, std::pair{&stillShadowTexture, &stillShadowFramebuffer}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        const GLuint nothing = 0xFFFFFFFFu;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &nothing);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+    sunMap = shadowTexture;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
     // Our front faces are clockwise seen from the front.
@@ -168,9 +173,13 @@ void GlDevice::Impl::release() {
     sceneTarget.release();
     if (paletteTexture) glDeleteTextures(1, &paletteTexture);
     paletteTexture = 0;
-    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
-    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
-    shadowTexture = shadowFramebuffer = 0;
+    for (unsigned t : {shadowTexture, stillShadowTexture}) {
+        if (t) glDeleteTextures(1, &t);
+    }
+    for (unsigned f : {shadowFramebuffer, stillShadowFramebuffer}) {
+        if (f) glDeleteFramebuffers(1, &f);
+    }
+    shadowTexture = shadowFramebuffer = stillShadowTexture = stillShadowFramebuffer = sunMap = 0;
     shadowSize = 0;
     paletteRows = 0;
     const unsigned buffers[] = {instanceBuffer, dynamicVertices, dynamicIndices, screenVertices, screenIndices};
@@ -192,9 +201,17 @@ void GlDevice::Impl::beginFrame(float renderScale, int msaaSamples) {
     GLint output = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &output);
     sceneTarget.begin(static_cast<unsigned>(output), width, height, renderScale, msaaSamples);
+    viewWidth = sceneTarget.width();
+    viewHeight = sceneTarget.height();
 }
 
 void GlDevice::Impl::finishScene() { sceneTarget.finish(); }
+
+void GlDevice::Impl::beginOverScreen() {
+    sceneTarget.bindOutput();
+    viewWidth = width;
+    viewHeight = height;
+}
 
 void GlDevice::Impl::clearScreen() {
     glViewport(0, 0, sceneTarget.width(), sceneTarget.height());
@@ -205,7 +222,7 @@ void GlDevice::Impl::clearScreen() {
 
 void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
     pass = cameraPass;
-    glViewport(0, 0, sceneTarget.width(), sceneTarget.height());
+    glViewport(0, 0, viewWidth, viewHeight);
     glDepthMask(GL_TRUE);
     // A base camera's colour needs no clear: the sky fills every pixel nothing else covers
     // (drawGroups), which on a software rasteriser saves writing the whole target once more.
@@ -230,54 +247,80 @@ void GlDevice::Impl::beginCamera(const CameraPass& cameraPass) {
     }
     // The shadowed programs sample the map's unit.
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, sunMap);
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlDevice::Impl::drawShadowMap(const DrawList& casters, const ShadowPass& shadowPass) {
-    const int size = std::clamp(shadowPass.resolution, 256, 4096);
-    if (size != shadowSize) {
-        shadowSize = size;
-        glBindTexture(GL_TEXTURE_2D, shadowTexture);
+void GlDevice::Impl::sizeShadowMaps(int size) {
+    if (size == shadowSize) return;
+    shadowSize = size;
+    for (unsigned t : {shadowTexture, stillShadowTexture}) {
+        glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glViewport(0, 0, size, size);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ++stillShadowsDrawn;  // what the kept map held is gone
+}
+
+void GlDevice::Impl::drawStillShadows(const DrawList& casters, const ShadowPass& shadowPass) {
+    sizeShadowMaps(std::clamp(shadowPass.resolution, 256, 4096));
+    ++stillShadowsDrawn;
+    glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer);
+    glViewport(0, 0, shadowSize, shadowSize);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (!casters.groups.empty()) {
-        if (!casters.palette.empty()) uploadPalette(casters);
-        uploadInstances(casters);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDisable(GL_BLEND);
-        // Both sides cast: open shapes (a wall made of one quad) shadow too.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f * shadowPass.bias, 2.0f * shadowPass.bias);
-        unsigned current = 0;
-        for (const DrawGroup& g : casters.groups) {
-            if (g.blended || g.program == DrawProgram::sprite) continue;
-            const GlMesh* mesh = meshes.get(g.mesh, g.streams, instanceBuffer);
-            if (!mesh || g.submesh < 0 || static_cast<std::size_t>(g.submesh) >= mesh->submeshes.size()) continue;
-            const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
-            if (range.count == 0 || g.instanceCount == 0) continue;
-            const GlProgram& program = g.skinned ? shaders.depthSkinned : shaders.depth;
-            if (program.id != current) {
-                glUseProgram(program.id);
-                glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, shadowPass.viewProjection.data());
-                current = program.id;
-            }
-            glBindVertexArray(mesh->vao);
-            if (!mesh->hasSkin) glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
-            drawInstances(g, *mesh, range);
-        }
-        glBindVertexArray(0);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+    drawCasters(casters, shadowPass);
+}
+
+void GlDevice::Impl::drawMovingShadows(const DrawList& casters, const ShadowPass& shadowPass) {
+    sizeShadowMaps(std::clamp(shadowPass.resolution, 256, 4096));
+    if (casters.groups.empty()) {
+        sunMap = stillShadowTexture;
+    } else {
+        // The kept map copied texel for texel (the same format and size), then what moves over it.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer);
+        glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glViewport(0, 0, shadowSize, shadowSize);
+        drawCasters(casters, shadowPass);
+        sunMap = shadowTexture;
     }
     sceneTarget.bind();
     glViewport(0, 0, sceneTarget.width(), sceneTarget.height());
+}
+
+void GlDevice::Impl::drawCasters(const DrawList& casters, const ShadowPass& shadowPass) {
+    if (casters.groups.empty()) return;
+    if (!casters.palette.empty()) uploadPalette(casters);
+    uploadInstances(casters);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both sides cast: open shapes (a wall made of one quad) shadow too.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f * shadowPass.bias, 2.0f * shadowPass.bias);
+    unsigned current = 0;
+    for (const DrawGroup& g : casters.groups) {
+        if (g.blended || g.program == DrawProgram::sprite) continue;
+        const GlMesh* mesh = meshes.get(g.mesh, g.streams, instanceBuffer);
+        if (!mesh || g.submesh < 0 || static_cast<std::size_t>(g.submesh) >= mesh->submeshes.size()) continue;
+        const GlMesh::Range range = mesh->submeshes[static_cast<std::size_t>(g.submesh)];
+        if (range.count == 0 || g.instanceCount == 0) continue;
+        const GlProgram& program = g.skinned ? shaders.depthSkinned : shaders.depth;
+        if (program.id != current) {
+            glUseProgram(program.id);
+            glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, shadowPass.viewProjection.data());
+            current = program.id;
+        }
+        glBindVertexArray(mesh->vao);
+        if (!mesh->hasSkin) glVertexAttrib4f(12, 0.0f, 0.0f, 0.0f, 0.0f);
+        drawInstances(g, *mesh, range);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlDevice::Impl::drawSky() {

@@ -2,6 +2,7 @@
 // What the GlDevice holds and how the RenderSystem draws through it (private to the renderer).
 // Every call needs the device's context current.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -65,19 +66,32 @@ struct GlDevice::Impl {
     int triangles = 0;            ///< since beginFrame
     CameraPass pass;              ///< of the camera being drawn
     GlSceneTarget sceneTarget;    ///< where the 3D view is drawn this frame
-    unsigned shadowTexture = 0;   ///< the sun's depth map
+    int viewWidth = 1280;         ///< pixels the cameras draw on: the 3D view's, or the picture's over the screen
+    int viewHeight = 720;         ///< pixels the cameras draw on
+    unsigned shadowTexture = 0;   ///< the sun's depth map of the frame: the still casters' and the moving ones over them
     unsigned shadowFramebuffer = 0;  ///< draws into it
-    int shadowSize = 0;           ///< texels a side it was made with
+    unsigned stillShadowTexture = 0;   ///< the still casters' map, kept between frames
+    unsigned stillShadowFramebuffer = 0;  ///< draws into it
+    unsigned sunMap = 0;          ///< which of the two the lit programs read this frame
+    int shadowSize = 0;           ///< texels a side both were made with
+    std::uint64_t stillShadowsDrawn = 0;  ///< times the kept map was drawn or lost (ShadowMapRecord)
     unsigned skyVao = 0;          ///< no attributes: the sky's corners come from the vertex index
 
     /// Frees device copies of what is gone, zeroes the counters, and binds the 3D view's target
     /// for the render scale and samples given.
     void beginFrame(float renderScale, int msaaSamples);
-    /// Casters of the sun's shadow into its depth map (opaque mesh groups; the rest is left out),
-    /// then binds the 3D view's target again.
-    void drawShadowMap(const DrawList& casters, const ShadowPass& shadowPass);
+    /// The sun's depth map in two layers (RenderSystem::drawShadows): the casters that stand still
+    /// into the kept map, drawn again only when one of them moved, the fit changed or the map was
+    /// lost; then the moving ones over a copy of it into the frame's map (none moving: the lit
+    /// programs read the kept map itself). Opaque mesh groups cast; the rest is left out.
+    /// drawMovingShadows binds the 3D view's target again.
+    void drawStillShadows(const DrawList& casters, const ShadowPass& shadowPass);
+    void drawMovingShadows(const DrawList& casters, const ShadowPass& shadowPass);
     /// The 3D view onto the picture (resolved and scaled up); the screen layers follow.
     void finishScene();
+    /// After the screen layers: the cameras that follow draw straight onto the picture, at its
+    /// size, over what it holds (their beginCamera clears its depth).
+    void beginOverScreen();
     /// Viewport, clears and the per-camera uniforms.
     void beginCamera(const CameraPass& cameraPass);
     /// Clears the whole picture (a frame without a base camera).
@@ -94,6 +108,10 @@ struct GlDevice::Impl {
 
 private:
     void useBlend(bool blended, bool additive = false);
+    /// Both maps at `size` texels a side (what the kept one held is lost when it changes).
+    void sizeShadowMaps(int size);
+    /// Casters into the bound depth map.
+    void drawCasters(const DrawList& casters, const ShadowPass& shadowPass);
     /// The list's palette into the palette texture, bound on unit 1.
     void uploadPalette(const DrawList& list);
     /// The list's instances into the instance buffer.

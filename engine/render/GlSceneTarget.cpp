@@ -45,6 +45,8 @@ void GlSceneTarget::begin(unsigned output, int width, int height, float scale, i
 
 void GlSceneTarget::bind() { glBindFramebuffer(GL_FRAMEBUFFER, offscreen_ ? drawFramebuffer_ : output_); }
 
+void GlSceneTarget::bindOutput() { glBindFramebuffer(GL_FRAMEBUFFER, output_); }
+
 void GlSceneTarget::make() {
     freeBuffers();
     madeWidth_ = width_;

@@ -14,6 +14,8 @@ public:
     void begin(unsigned output, int width, int height, float scale, int samples);
     /// Binds the target again (after drawing elsewhere).
     void bind();
+    /// Binds the picture's framebuffer.
+    void bindOutput();
     /// Resolves and scales what was drawn onto the output, and binds the output again.
     void finish();
     /// Frees the device objects (the context must still be current).

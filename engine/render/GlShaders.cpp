@@ -168,7 +168,15 @@ void main() {
 #endif
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 halfway = normalize(toLight + normalize(vToCamera));
-    float shine = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) : 0.0;
+    // The 32nd power by five squarings: pow() is a log and an exponential, which a software
+    // rasteriser works out as long polynomials in every fragment (a sixth of a level's frame).
+    float shine = max(dot(n, halfway), 0.0);
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine = diffuse > 0.0 ? shine : 0.0;
 #ifdef SHADOWS
     float sun = sunLight(n, length(vToCamera));
 #else

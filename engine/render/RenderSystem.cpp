@@ -21,6 +21,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/ShadowFit.h"
+#include "engine/render/ShadowMapRecord.h"
 #include "engine/render/Skinning.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -147,6 +148,9 @@ struct RenderSystem::State {
     std::vector<DrawInstance> instances;      ///< per candidate instance
     DrawList list;                            ///< of the camera being drawn
     DrawList casters;                         ///< of the sun's shadow for the base camera being drawn
+    ShadowMapRecord stillShadows;             ///< what the device's kept map of still casters was drawn from
+    std::vector<std::pair<Liveness, CameraPass>> overScreen;  ///< overlays drawn after the screen layers, with their base camera's pass
+    std::vector<SeenRenderer> moving;         ///< casters that move, while the sun's map is drawn
     CameraPass basePass;                      ///< of the last base camera: its overlays share its sky, fog and shadows
     DynamicGeometry geometry;                 ///< one particle system or trail at a time
     std::vector<Liveness> pendingHidden;      ///< objects whose renderer left while visible
@@ -549,8 +553,31 @@ bool RenderSystem::drawShadows(const Camera& camera, CameraPass& pass) {
 
     const int resolution = std::clamp(sun->shadowResolution, 256, 4096);
     const ShadowFit fit = fitShadow(light, view, reach, resolution);
+    const ShadowPass shadowPass{fit.viewProjection, resolution, std::max(sun->shadowBias, 0.0f)};
+    // Two layers: what stands still (no bones, not moved by the physics), kept between frames
+    // and drawn again only when the record says it would come out different; what moves, over
+    // a copy of it every frame. Depth takes the nearest either way, so the map is the one all
+    // casters drawn together would make.
+    s.moving.clear();
+    std::erase_if(s.visible, [&](const SeenRenderer& seen) {
+        const bool moves = seen.drawn || s.kinds[seen.index] == RenderKind::skinned;
+        if (moves) s.moving.push_back(seen);
+        return moves;
+    });
     groupVisible(s.casters);
-    device_->impl().drawShadowMap(s.casters, ShadowPass{fit.viewProjection, resolution, std::max(sun->shadowBias, 0.0f)});
+    GlDevice::Impl& gl = device_->impl();
+    if (s.stillShadows.holds(s.casters, shadowPass, gl.stillShadowsDrawn)) {
+        ++stats_.shadowMapsKept;
+    } else {
+        const int before = gl.triangles;
+        gl.drawStillShadows(s.casters, shadowPass);
+        s.stillShadows.keep(s.casters, shadowPass, gl.stillShadowsDrawn, gl.triangles - before);
+    }
+    s.visible.swap(s.moving);
+    groupVisible(s.casters);
+    const int before = gl.triangles;
+    gl.drawMovingShadows(s.casters, shadowPass);
+    stats_.shadowTriangles += s.stillShadows.triangles() + (gl.triangles - before);
 
     pass.shadows = true;
     pass.shadowMatrix = fit.mapMatrix;
@@ -598,6 +625,8 @@ void RenderSystem::render() {
     stats_.visible = 0;
     stats_.drawCalls = 0;
     stats_.triangles = 0;
+    stats_.shadowTriangles = 0;
+    stats_.shadowMapsKept = 0;
 
     // Renderers that left while visible: their objects hear of it before this pass's news.
     std::vector<Liveness> hidden;
@@ -614,6 +643,7 @@ void RenderSystem::render() {
     }
 
     s.seen.assign(renderers_.size(), 0);
+    s.overScreen.clear();
     collectBaseCameras();
     if (device_) {
         const RenderPipelineSettings& settings = RenderPipelineSettings::active();
@@ -634,6 +664,16 @@ void RenderSystem::render() {
                 }
                 continue;
             }
+            const CameraData* overlayData = overlay->getComponent<CameraData>();
+            if (overlayData && overlayData->overScreen) {
+                // Seen now, with the others; drawn after the screen layers, without the sun's
+                // map (another base camera's may be in it by then).
+                cull(*overlay);
+                CameraPass unshadowed = s.basePass;
+                unshadowed.shadows = false;
+                s.overScreen.emplace_back(overlay->liveness(), unshadowed);
+                continue;
+            }
             drawCamera(*overlay, false);
         }
     }
@@ -641,9 +681,23 @@ void RenderSystem::render() {
     for (std::uint8_t seen : s.seen) stats_.visible += seen;
     sendVisibilityChanges();
     drawScreenLayers();
+    drawOverScreen();
     if (device_) {
         stats_.drawCalls = device_->impl().drawCalls;
         stats_.triangles = device_->impl().triangles;
+    }
+}
+
+void RenderSystem::drawOverScreen() {
+    State& s = *state_;
+    if (!device_ || s.overScreen.empty()) return;
+    device_->impl().beginOverScreen();
+    for (const auto& [live, basePass] : s.overScreen) {
+        // A hook or a screen layer may have switched it off or destroyed it since.
+        const auto* camera = static_cast<const Camera*>(live.get());
+        if (!camera || !drawsNow(*camera)) continue;
+        s.basePass = basePass;
+        drawCamera(*camera, false);
     }
 }
 

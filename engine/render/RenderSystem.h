@@ -2,7 +2,8 @@
 // Visibility and drawing, in the frame's render slot.
 //
 // Cameras: every enabled Camera whose CameraData says Base (or that has none) draws, in order of
-// `depth`; after each base camera its stack of overlay cameras draws over it (depth cleared).
+// `depth`; after each base camera its stack of overlay cameras draws over it (depth cleared);
+// an overlay whose CameraData says overScreen is culled there but drawn after the screen layers.
 // Overlay cameras draw only through a base camera's stack. Every drawing camera culls the
 // enabled renderers on the layers of its culling mask by their world bounds; a renderer seen by
 // none becomes invisible.
@@ -103,6 +104,8 @@ private:
     void collectBaseCameras();
     void sendVisibilityChanges();
     void drawScreenLayers();
+    /// The overlays whose CameraData says overScreen, onto the picture over the screen layers.
+    void drawOverScreen();
 
     Runtime& runtime_;                       ///< whose scenes are drawn
     GlDevice* device_;                       ///< null when headless

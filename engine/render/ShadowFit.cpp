@@ -8,6 +8,7 @@ namespace {
 
 constexpr float kSideStep = 1.0f;    ///< metres the map's side is rounded up to
 constexpr float kDepthMargin = 0.5f; ///< metres kept before the nearest and after the farthest
+constexpr float kDepthStep = 1.0f;   ///< metres the map's near and far ends are rounded out to
 
 /// An orthographic projection of the light-space box: x, y to ±1, z from -1 (min) to +1 (max).
 Mat4 ortho(const Vec3& min, const Vec3& max) {
@@ -61,8 +62,12 @@ ShadowFit fitShadow(const Mat4& light, const Bounds& slice, const Bounds& caster
     const float texel = side / res;
     const float cx = std::floor(((x0 + x1) * 0.5f - side * 0.5f) / texel) * texel;
     const float cy = std::floor(((y0 + y1) * 0.5f - side * 0.5f) / texel) * texel;
-    const Vec3 min{cx, cy, casters.min.z - kDepthMargin};
-    const Vec3 max{cx + side, cy + side, std::max(slice.max.z, casters.max.z) + kDepthMargin};
+    // Its ends rounded out to whole steps, like its side, so that a camera moving a little keeps
+    // the same map (and a map with nothing moved in it need not be drawn again).
+    const float near = std::floor((casters.min.z - kDepthMargin) / kDepthStep) * kDepthStep;
+    const float far = std::ceil((std::max(slice.max.z, casters.max.z) + kDepthMargin) / kDepthStep) * kDepthStep;
+    const Vec3 min{cx, cy, near};
+    const Vec3 max{cx + side, cy + side, far};
 
     ShadowFit fit;
     fit.viewProjection = ortho(min, max) * light;

@@ -37,18 +37,42 @@ Rect rectOf(const SceneObject& object, float scale) {
     const Rect parentRect = parent ? rectOf(*parent, scale) : screen();
     if (!parent) {
         const RectTransform* rt = object.getComponent<RectTransform>();
-        return rt ? anchored(*rt, parentRect, scale) : parentRect;
+        return rt ? placed(object, *rt, object.getComponent<HorizontalLayoutGroup>(), parentRect, scale) : parentRect;
     }
     Children row(parent->getComponent<HorizontalLayoutGroup>(), parentRect, scale);
     if (row.isRow()) {
-        for (const auto& child : parent->children()) row.measure(*child, child->getComponent<RectTransform>());
+        for (const auto& child : parent->children()) {
+            row.measure(*child, child->getComponent<RectTransform>(), child->getComponent<HorizontalLayoutGroup>());
+        }
         row.start();
     }
     for (const auto& child : parent->children()) {
-        const Rect r = row.next(*child, child->getComponent<RectTransform>());
+        const Rect r = row.next(*child, child->getComponent<RectTransform>(), child->getComponent<HorizontalLayoutGroup>());
         if (child.get() == &object) return r;
     }
     return parentRect;  // not among its parent's children: cannot happen in a built tree
+}
+
+Rect placed(const SceneObject& object, const RectTransform& rt, const HorizontalLayoutGroup* group, const Rect& parent, float scale) {
+    Rect r = anchored(rt, parent, scale);
+    if (!group || !group->isEnabled() || !group->fitWidth) return r;
+    const float pivotX = r.x + rt.pivot.x * r.width;
+    r.width = rowWidth(object, *group, scale);
+    r.x = pivotX - rt.pivot.x * r.width;
+    return r;
+}
+
+float rowWidth(const SceneObject& object, const HorizontalLayoutGroup& group, float scale) {
+    float width = 2.0f * group.padding * scale;
+    int members = 0;
+    for (const auto& child : object.children()) {
+        const RectTransform* rt = child->getComponent<RectTransform>();
+        if (!rt || !child->activeSelf() || child->isDoomed()) continue;
+        if (members++ > 0) width += group.spacing * scale;
+        const HorizontalLayoutGroup* own = child->getComponent<HorizontalLayoutGroup>();
+        width += own && own->isEnabled() && own->fitWidth ? rowWidth(*child, *own, scale) : rt->sizeDelta.x * scale;
+    }
+    return width;
 }
 
 float passScale() { return g_passScale; }
@@ -61,10 +85,10 @@ Children::Children(const HorizontalLayoutGroup* group, const Rect& parentRect, f
     if (group && group->isEnabled()) row_ = group;
 }
 
-void Children::measure(const SceneObject& child, const RectTransform* rt) {
+void Children::measure(const SceneObject& child, const RectTransform* rt, const HorizontalLayoutGroup* group) {
     if (!row_ || !rt || !takesPlace(child)) return;
     if (members_ > 0) total_ += row_->spacing * scale_;
-    total_ += anchored(*rt, parent_, scale_).width;
+    total_ += placed(child, *rt, group, parent_, scale_).width;
     ++members_;
 }
 

@@ -6,7 +6,9 @@
 // screen; an element spans its anchors on its parent's rectangle plus sizeDelta × scale; an
 // object without a RectTransform spans its parent's rectangle. The children of an object with an
 // enabled HorizontalLayoutGroup are lined up left to right by it (their width and their vertical
-// placement stay their own; anchoredPosition.x is ignored); inactive children take no place.
+// placement stay their own; anchoredPosition.x is ignored); inactive children take no place. An
+// element whose own enabled group has fitWidth on is as wide as its row (each child that fits
+// its row counted the same way; a stretched child counts its size delta alone), about its pivot.
 
 #include "engine/math/Vec2.h"
 #include "engine/render/Batch2D.h"
@@ -34,6 +36,13 @@ inline Rect anchored(const RectTransform& rt, const Rect& parent, float scale) {
     const float pivotY = minY + spanY * rt.pivot.y + rt.anchoredPosition.y * scale;
     return Rect{pivotX - rt.pivot.x * width, pivotY - rt.pivot.y * height, width, height};
 }
+
+/// The rectangle of an element on a parent rectangle: by its anchors, its width fitted to its
+/// row when its own layout group (`group`, or null) says so.
+Rect placed(const SceneObject& object, const RectTransform& rt, const HorizontalLayoutGroup* group, const Rect& parent, float scale);
+/// The width in pixels of the row of `object`'s children under `group`: both paddings, the
+/// widths and the spacing between them.
+float rowWidth(const SceneObject& object, const HorizontalLayoutGroup& group, float scale);
 
 /// The point of the parent rectangle that anchoredPosition counts from.
 Vec2 anchorReference(const RectTransform& rt, const Rect& parent);
@@ -66,14 +75,15 @@ class Children {
 public:
     Children(const HorizontalLayoutGroup* group, const Rect& parentRect, float scale);
     bool isRow() const { return row_ != nullptr; }
-    /// Adds a child's width to the row.
-    void measure(const SceneObject& child, const RectTransform* rt);
+    /// Adds a child's width to the row (`group`: the child's own layout group, or null).
+    void measure(const SceneObject& child, const RectTransform* rt, const HorizontalLayoutGroup* group);
     /// Places the row once every child is measured.
     void start();
-    /// The rectangle of the next child, whose RectTransform is `rt` (null for none).
-    Rect next(const SceneObject& child, const RectTransform* rt) {
+    /// The rectangle of the next child, whose RectTransform is `rt` (null for none) and whose
+    /// own layout group is `group` (or null).
+    Rect next(const SceneObject& child, const RectTransform* rt, const HorizontalLayoutGroup* group) {
         if (!rt) return parent_;
-        Rect r = anchored(*rt, parent_, scale_);
+        Rect r = placed(child, *rt, group, parent_, scale_);
         if (row_ && takesPlace(child)) placeInRow(r);
         return r;
     }

@@ -86,7 +86,7 @@ void walkFrom(UiNodeCache& cache, SceneObject& object, std::uint32_t node, const
             const std::uint32_t index = cache.visit(*child);
             const UiNode& childNode = cache.at(index);
             if (hides(childNode)) continue;
-            walkFrom(cache, *child, index, row.next(*child, childNode.rect), scale, visit, state);
+            walkFrom(cache, *child, index, row.next(*child, childNode.rect, childNode.group), scale, visit, state);
         }
         return;
     }
@@ -97,12 +97,15 @@ void walkFrom(UiNodeCache& cache, SceneObject& object, std::uint32_t node, const
         pending.push_back({child.get(), cache.visit(*child)});
     }
     const std::size_t end = pending.size();
-    for (std::size_t i = first; i < end; ++i) row.measure(*pending[i].object, cache.at(pending[i].node).rect);
+    for (std::size_t i = first; i < end; ++i) {
+        const UiNode& childNode = cache.at(pending[i].node);
+        row.measure(*pending[i].object, childNode.rect, childNode.group);
+    }
     row.start();
     for (std::size_t i = first; i < end; ++i) {
         const UiNodeCache::Pending child = pending[i];  // a copy: the walk below grows the stack
         const UiNode& childNode = cache.at(child.node);
-        const Rect childRect = row.next(*child.object, childNode.rect);  // a hidden child still takes its place
+        const Rect childRect = row.next(*child.object, childNode.rect, childNode.group);  // a hidden child still takes its place
         if (hides(childNode)) continue;
         walkFrom(cache, *child.object, child.node, childRect, scale, visit, state);
     }

@@ -5,6 +5,7 @@
 
 #include "engine/scene/Runtime.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "src/game/GameManager.h"
 #include "src/ui/HealthCounter.h"
@@ -113,6 +114,41 @@ TEST_F(HealthDisplayTest, ACounterCreatedDuringALevelStartsWithTheNextOne) {
     player()->ReceiveDamage(45);
     EXPECT_EQ(current.getText(), "255");
 }
+
+
+// The heart row sits in a pill with the counter after it: the pill fits however many hearts the
+// player's maximum health makes, each heart and the counter inside it and in line, with the
+// same margin before the first heart as after the counter.
+class HeartRowLayoutTest : public PlayerFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeartRowLayoutTest, ThePillFitsTheHeartsAndTheCounter) {
+    const int hearts = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startLevel(100.0f * static_cast<float>(hearts)));
+    engine::SceneObject& game = Orbin::CameraSystem::CameraManager::Instance()->object();
+    const HealthInterface* row = game.getComponentInChildren<HealthInterface>();
+    const HealthCounter* counter = game.getComponentInChildren<HealthCounter>();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(counter, nullptr);
+    ASSERT_EQ(row->hearts.size(), static_cast<std::size_t>(hearts));
+    auto rectOf = [](const engine::SceneObject& o) { return o.getComponent<engine::RectTransform>()->screenRect(); };
+    const engine::Rect pill = rectOf(*row->container->object().parent());
+    const engine::Rect numbers = rectOf(*counter->healthValue->object().parent());
+
+    float right = pill.x;
+    for (const auto& heart : row->hearts) {
+        const engine::Rect r = rectOf(heart->object());
+        EXPECT_GE(r.x, right - 1e-3f) << "a heart overlaps the one before it, or the pill's edge";
+        right = r.x + r.width;
+    }
+    EXPECT_GE(numbers.x, right) << "the counter overlaps the last heart";
+    const float before = rectOf(row->hearts[0]->object()).x - pill.x;
+    const float after = pill.x + pill.width - (numbers.x + numbers.width);
+    EXPECT_GT(before, 0.0f);
+    EXPECT_NEAR(after, before, 1e-3f) << "the pill is not as wide as what it holds";
+}
+
+INSTANTIATE_TEST_SUITE_P(MaximumHealth, HeartRowLayoutTest, ::testing::Values(1, 3, 6),
+                         [](const auto& info) { return std::to_string(info.param) + "Hearts"; });
 
 }  // namespace
 }  // namespace charactertest

@@ -204,3 +204,45 @@ TEST_F(LookPictureTest, TheFailureDrizzleFallsAtRealSpeedInSlowMotionInFrontOfTh
     // Drops at 2.5 m/s with a little gravity: over a metre in half a second.
     expectRealSpeedInFrontOfTheResultCamera(false, 1.0f);
 }
+
+// The confetti flies over the result window, not under it: where a piece crosses the panel, the
+// picture shows it, against the same frame drawn again without the confetti.
+TEST_F(LookPictureTest, ConfettiIsSeenOverTheResultPanel) {
+    SKIP_WITHOUT_GL();
+    ASSERT_NO_FATAL_FAILURE(openToMenu());
+    tapTitle();
+    screen().run(60);
+    engine::Random::seed(1);
+    GameManager::Instance()->GoToResult(true, 1);
+    screen().run(30);
+    snap();
+
+    engine::Rect panel;
+    for (const auto& child : resultWindow().object().children()) {
+        if (child->name() == "Panel") panel = child->getComponent<engine::RectTransform>()->screenRect();
+    }
+    ASSERT_GT(panel.width, 0.0f);
+    const engine::Camera& camera = *CameraManager::Instance()->ResultCamera();
+    struct Piece {
+        engine::Vec3 at;  ///< screen point, inside the panel by 4 pixels or more
+        Rgb seen;         ///< the picture there
+    };
+    std::vector<Piece> overPanel;
+    for (const auto& system : resultWindow().winParticles) {
+        for (const auto& p : system->particles()) {
+            const engine::Vec3 s = camera.worldToScreenPoint(p.position);
+            if (s.z > camera.nearClipPlane && s.x > panel.x + 4 && s.x < panel.x + panel.width - 4 && s.y > panel.y + 4 &&
+                s.y < panel.y + panel.height - 4) {
+                overPanel.push_back({s, pixel(s.x, s.y)});
+            }
+        }
+        system->setEnabled(false);
+    }
+    ASSERT_GE(overPanel.size(), 5u) << "too few pieces cross the panel to judge";
+    screen().step();
+    snap();
+
+    int seen = 0;
+    for (const Piece& piece : overPanel) seen += !near(piece.seen, pixel(piece.at.x, piece.at.y), 40);
+    EXPECT_GT(seen, static_cast<int>(overPanel.size()) / 2) << seen << " of " << overPanel.size() << " pieces over the panel are seen";
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "SkinRig.h"
@@ -173,8 +174,30 @@ TEST_F(ShadowTest, ASkinnedMeshCastsWhereItsBonesPutIt) {
 
     rig.root->setPosition(Vec3{0, 0, 2.5f});  // the bones move, the renderer's object stays
     draw();
+    EXPECT_EQ(system->stats().shadowMapsKept, 1) << "the floor's map is kept: only the bones moved";
     EXPECT_NEAR(floorAt(0.5f, 0), open, 4) << "nothing left at its rest place";
     EXPECT_LT(floorAt(0.5f, 2.5f), open - 150) << "the shadow went with the bones";
+}
+
+// The casters that stand still are drawn into the sun's map once: a frame in which none of them
+// moved keeps it and draws the same picture; one in which the box moved draws it again, with
+// the shadow where the box now stands.
+TEST_F(ShadowTest, TheMapIsKeptWhileNothingInItMovesAndDrawnAgainWhenTheBoxMoves) {
+    usePipeline(1.0f, 4, true);
+    draw();
+    EXPECT_EQ(system->stats().shadowMapsKept, 0);
+    const std::vector<std::uint8_t> first = picture();
+    draw();
+    EXPECT_EQ(system->stats().shadowMapsKept, 1);
+    EXPECT_GT(system->stats().shadowTriangles, 0) << "the kept map still holds the casters";
+    EXPECT_TRUE(picture() == first) << "a kept map draws the same picture";
+
+    boxRenderer->transform().setPosition(Vec3{0, 0.5f, 3});
+    draw();
+    EXPECT_EQ(system->stats().shadowMapsKept, 0) << "the box moved: the map is drawn again";
+    const int open = floorAt(-2.5f, 0);
+    EXPECT_NEAR(floorAt(1.0f, 0), open, 4) << "no shadow left where the box stood";
+    EXPECT_LT(floorAt(1.0f, 3), open - 150) << "the shadow is where the box stands now";
 }
 
 struct ShadowCase {

@@ -108,6 +108,8 @@ protected:
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2], pixels_[i + 3]};
     }
     Rgba centre() const { return pixel(kWidth / 2, kHeight / 2); }
+    /// The last picture drawn, RGBA8, rows bottom first.
+    const std::vector<std::uint8_t>& picture() const { return pixels_; }
 
     engine::Runtime runtime;                       ///< the engine under test
     std::unique_ptr<engine::GlDevice> device;      ///< on the shared offscreen context

@@ -219,3 +219,47 @@ INSTANTIATE_TEST_SUITE_P(Rows, LayoutGroupRow,
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A pill that fits its row (padding 10, spacing 5 units, at scale 2) holds a row of hearts that
+// fits its own (20-unit hearts, spacing 4) and a 30-unit counter: the pill, the hearts' row and
+// the counter's place follow the number of hearts, the same for what is drawn and what a
+// RectTransform reports, and a pivot on the right grows the pill to the left.
+TEST_F(UiTest, ARowThatFitsItsChildrenGrowsWithThemAboutItsPivot) {
+    engine::Canvas& cv = canvas("Canvas", 0, 2.0f);
+    engine::RectTransform& pill = element(cv.object(), "Pill", Rect{100, 25, 0, 60});
+    auto& pillRow = pill.object().addComponent<engine::HorizontalLayoutGroup>();
+    pillRow.centered = false;
+    pillRow.padding = 10;
+    pillRow.spacing = 5;
+    pillRow.fitWidth = true;
+    engine::RectTransform& hearts = element(pill.object(), "Hearts", Rect{0, 0, 0, 20});
+    auto& heartRow = hearts.object().addComponent<engine::HorizontalLayoutGroup>();
+    heartRow.centered = false;
+    heartRow.spacing = 4;
+    heartRow.fitWidth = true;
+    for (const char* name : {"Heart1", "Heart2"}) element(hearts.object(), name, Rect{0, 0, 20, 20});
+    engine::RectTransform& counter = element(pill.object(), "Counter", Rect{0, 0, 30, 20});
+
+    // 2 × 10 + (2 × 20 + 4) + 5 + 30 = 99 units; the hearts start after the padding.
+    expectRect(pill.screenRect(), Rect{200, 50, 198, 120});
+    expectRect(hearts.screenRect(), Rect{220, 50, 88, 40});
+    expectRect(counter.screenRect(), Rect{318, 50, 60, 40});
+
+    element(hearts.object(), "Heart3", Rect{0, 0, 20, 20});
+    frames(1);
+    expectRect(pill.screenRect(), Rect{200, 50, 246, 120});
+    expectRect(counter.screenRect(), Rect{366, 50, 60, 40});
+    EXPECT_NEAR(counter.object().transform().position().x, 366, 1e-3f) << "drawn where it is reported";
+
+    pill.pivot = Vec2{1, 0};
+    expectRect(pill.screenRect(), Rect{200 - 246, 50, 246, 120});
+
+    pillRow.fitWidth = false;  // its own size delta again
+    expectRect(pill.screenRect(), Rect{200, 50, 0, 120});
+}
+
+}  // namespace
+}  // namespace uitest

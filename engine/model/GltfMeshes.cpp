@@ -1,6 +1,7 @@
 // Meshes and materials of a glTF file: one engine Mesh per glTF mesh, one submesh per primitive.
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -32,7 +33,9 @@ public:
             const std::vector<double>& f = g.pbrMetallicRoughness.baseColorFactor;
             if (f.size() != 4) in_.fail("material \"" + name + "\": baseColorFactor needs four numbers");
             for (double v : f) {
-                if (!std::isfinite(v)) in_.fail("material \"" + name + "\": baseColorFactor is not finite");
+                if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+                    in_.fail("material \"" + name + "\": baseColorFactor is not finite");
+                }
             }
             m->color = Color(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3]));
             m->transparent = g.alphaMode == "BLEND";
@@ -126,7 +129,11 @@ void readPrimitive(const GltfAccessors& in, const tinygltf::Primitive& p, const 
                 }
                 if (!(sum > 0.0f)) in.fail(what + " WEIGHTS_0: vertex " + std::to_string(v) + " has weights that are all zero");
                 for (int i = 0; i < 4; ++i) {
-                    bw.bone[i] = static_cast<int>(j[v * 4 + static_cast<std::size_t>(i)]);
+                    const std::uint32_t joint = j[v * 4 + static_cast<std::size_t>(i)];
+                    if (joint > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) {
+                        in.fail(what + " JOINTS_0: vertex " + std::to_string(v) + " names joint " + std::to_string(joint));
+                    }
+                    bw.bone[i] = static_cast<int>(joint);
                     bw.weight[i] = w[v * 4 + static_cast<std::size_t>(i)] / sum;
                     if (bw.weight[i] == 0.0f) bw.bone[i] = 0;  // an unused slot names no joint
                 }

@@ -116,6 +116,19 @@ bool feedModel(Bytes bytes) {
         expectErrorNaming(capture, "models/Fuzzed.gltf");
         return false;
     }
+    // What skinning relies on: every vertex names bones its skin has.
+    for (const engine::ModelNode& node : model->nodes) {
+        if (node.mesh < 0 || node.skin < 0) continue;
+        const std::size_t joints = model->skins.at(static_cast<std::size_t>(node.skin)).joints.size();
+        for (const engine::BoneWeight& w : model->meshes.at(static_cast<std::size_t>(node.mesh)).mesh->boneWeights) {
+            for (int b : w.bone) {
+                if (b < 0 || static_cast<std::size_t>(b) >= joints) {
+                    throw FeedFailure("models/Fuzzed.gltf: node \"" + node.name + "\" names bone " + std::to_string(b) + " of " +
+                                      std::to_string(joints));
+                }
+            }
+        }
+    }
     // What a scene object naming the model gets.
     engine::SceneObject holder("Holder");
     holder.setDormant(true);

@@ -50,8 +50,6 @@ for target in "${targets[@]}"; do
     failed+=("$target")
   fi
 done
-if [ ${#failed[@]} -gt 0 ]; then
-  echo "fuzzing: ${#failed[@]} target(s) found problems: ${failed[*]}" >&2
-  exit 1
-fi
-echo "fuzzing: ${#targets[@]} target(s), ${seconds}s each, nothing found"
+echo "fuzz targets, ${seconds}s each, found problems in: ${failed[*]:-none}"
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ]

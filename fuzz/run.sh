@@ -24,8 +24,9 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS
 # shellcheck disable=SC2086
 cmake --build "$build" --target tarvex_fuzzers ${TARVEX_BUILD_JOBS:+-j $TARVEX_BUILD_JOBS}
 
-# The feeds write their files under TMPDIR; a fuzzer stopped by a finding leaves them behind.
-scratch="$(mktemp -d)"
+# The feeds write their files under TMPDIR (in memory where /dev/shm is: the store feed syncs
+# every write); a fuzzer stopped by a finding leaves them behind, so the folder goes at the end.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then scratch="$(mktemp -d -p /dev/shm)"; else scratch="$(mktemp -d)"; fi
 trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/GameSession.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
@@ -52,6 +53,9 @@ private:
     engine::ProjectSettings settings_;  ///< its project settings
 };
 
+/// Frames a scene that builds is played for.
+constexpr int kFramesPlayed = 3;
+
 /// A refused file must say so in the log, naming the file.
 void expectErrorNaming(const engine::log::Capture& capture, const std::string& path) {
     if (!capture.contains(path, engine::log::Level::error)) {
@@ -73,9 +77,17 @@ bool feedScene(Bytes bytes) {
     copy.write("scenes/Fuzzed.json", bytes);
     engine::log::Capture capture;
     const std::unique_ptr<engine::ContentLibrary> library = libraryOver(copy);
-    const std::unique_ptr<engine::Scene> scene = library->buildScene("Fuzzed", -1);
-    if (!scene) expectErrorNaming(capture, "scenes/Fuzzed.json");
-    return scene != nullptr;
+    if (!library->buildScene("Fuzzed", -1)) {
+        expectErrorNaming(capture, "scenes/Fuzzed.json");
+        return false;
+    }
+    // A scene that builds is played as the game plays it, headless, for a few frames: what its
+    // objects hold reaches their hooks, the physics and the navigation bake.
+    static ScratchFolder data("scene-data");
+    tarvex_app::GameSession session({copy.root(), data.path(), 1});
+    if (!session.start("Fuzzed")) throw FeedFailure("scenes/Fuzzed.json builds, yet the game could not start it");
+    session.backend().runFrames(kFramesPlayed);
+    return true;
 }
 
 bool feedTemplate(Bytes bytes) {

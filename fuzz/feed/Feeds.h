@@ -24,7 +24,7 @@ public:
 
 using Bytes = std::span<const std::uint8_t>;
 
-bool feedScene(Bytes bytes);             ///< content/scenes/*.json, built as a level load does
+bool feedScene(Bytes bytes);             ///< content/scenes/*.json, built as a level load does, then played
 bool feedTemplate(Bytes bytes);          ///< content/templates/*.json, built and copied
 bool feedDataAsset(Bytes bytes);         ///< content/data/*.json through the content library
 bool feedModel(Bytes bytes);             ///< a .glb or .gltf under content/models/, and its objects

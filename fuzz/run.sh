@@ -39,10 +39,12 @@ for target in "${targets[@]}"; do
   findings="$build/findings/$target"
   mkdir -p "$work" "$findings"
   dirs=("$work" "$here/fuzz/corpus/$target")
+  dict=()
+  [ "$target" != vibration_timings ] && dict=(-dict="$here/fuzz/json.dict")
   [ -d "$here/fuzz/regressions/$target" ] && dirs+=("$here/fuzz/regressions/$target")
   echo "== fuzz_$target for ${seconds}s"
   if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
-      -print_final_stats=1 -artifact_prefix="$findings/" "${dirs[@]}" > "$build/fuzz_$target.log" 2>&1; then
+      -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "${dirs[@]}" > "$build/fuzz_$target.log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^stat::new_units_added" "$build/fuzz_$target.log" | tr '\n' ' '
     echo
   else

@@ -38,8 +38,13 @@ const std::shared_ptr<Texture>& Sprite::texture() const {
     texture_ = nullptr;
     if (!image.empty()) {
         std::string problem;
-        const std::filesystem::path file = contentRoot().empty() ? std::filesystem::path(image) : contentpath::resolveInside(contentRoot(), image, problem);
-        if (contentRoot().empty()) problem = contentpath::textProblem(image);
+        std::filesystem::path file;
+        if (contentRoot().empty()) {
+            problem = contentpath::textProblem(image);
+            file = image;
+        } else {
+            file = contentpath::resolveInside(contentRoot(), image, problem);
+        }
         if (!problem.empty()) {
             log::error(describeSprite(*this) + ": image: " + problem + "; drawing white");
         } else {

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
 #include "src/GameTypes.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     Tarvex::registerGameTypes();
     engine::ContentLibrary library(dir);
     engine::AudioSystem::setContentRoot(library.root());  // so every sound file is checked too
+    engine::Sprite::setContentRoot(library.root());       // and every sprite's image
     auto settings = library.loadProjectSettings();
     if (!settings) return 1;
     library.setSettings(*settings);

@@ -13,6 +13,7 @@ TARVEX_PACKAGES=(
   openjdk-17-jdk-headless
   libtinygltf-dev
   python3
+  clang libclang-rt-14-dev
 )
 
 missing_packages() {

@@ -1,9 +1,11 @@
 #include "engine/content/ContentLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/content/ContentHooks.h"
 #include "engine/content/JsonDocument.h"
+#include "engine/core/ContentPath.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Clone.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -278,22 +280,13 @@ ContentLibrary::ContentLibrary(std::filesystem::path root) {
 ContentLibrary::~ContentLibrary() = default;
 
 std::filesystem::path ContentLibrary::resolve(std::string_view path, const std::string& where) const {
-    const std::string p(path);
-    if (p.empty()) throw ContentError(where, "an empty content path");
-    const std::filesystem::path rel(p);
-    if (rel.is_absolute() || p.find('\\') != std::string::npos || p.find(':') != std::string::npos) {
-        throw ContentError(where, "path \"" + p + "\" must be relative to the content folder");
-    }
-    for (const auto& part : rel) {
-        if (part == "..") throw ContentError(where, "path \"" + p + "\" leaves the content folder");
-    }
+    std::string problem;
+    const std::filesystem::path full = contentpath::resolveInside(root_, path, problem);
+    if (!problem.empty()) throw ContentError(where, problem);
     std::error_code ec;
-    const std::filesystem::path full = std::filesystem::weakly_canonical(root_ / rel, ec);
-    const std::filesystem::path inside = full.lexically_relative(root_);
-    if (ec || inside.empty() || *inside.begin() == "..") {
-        throw ContentError(where, "path \"" + p + "\" leaves the content folder");
+    if (!std::filesystem::is_regular_file(full, ec)) {
+        throw ContentError(where, "no file \"" + std::string(path) + "\" in the content folder");
     }
-    if (!std::filesystem::is_regular_file(full)) throw ContentError(where, "no file \"" + p + "\" in the content folder");
     return full;
 }
 
@@ -347,12 +340,16 @@ std::optional<ProjectSettings> ContentLibrary::loadProjectSettings() const {
             }
         }
         if (auto it = j.find("fixedStep"); it != j.end()) {
-            if (!it->is_number() || it->get<double>() <= 0.0) fail("fixedStep", "expects a positive number of seconds");
+            if (!it->is_number() || !(it->get<double>() > 0.0) || it->get<double>() > 1.0) {
+                fail("fixedStep", "expects a positive number of seconds, at most 1");
+            }
             s.fixedStep = it->get<float>();
         }
         if (auto it = j.find("gravity"); it != j.end()) {
-            if (!it->is_array() || it->size() != 3 || !std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
-                fail("gravity", "expects [x, y, z]");
+            if (!it->is_array() || it->size() != 3 || !std::all_of(it->begin(), it->end(), [](const json& v) {
+                    return v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= 1e6;
+                })) {
+                fail("gravity", "expects [x, y, z] of finite numbers (at most 1e6 each)");
             }
             s.gravity = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
         }
@@ -369,6 +366,9 @@ std::optional<ProjectSettings> ContentLibrary::loadProjectSettings() const {
         return s;
     } catch (const ContentError& e) {
         log::error(std::string("project settings not loaded: ") + e.what());
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        log::error(name + ": project settings not loaded: " + e.what());
         return std::nullopt;
     }
 }
@@ -407,6 +407,9 @@ std::shared_ptr<DataAsset> ContentLibrary::loadAsset(std::string_view path) {
         return assetOrThrow(std::string(path), std::string(path));
     } catch (const ContentError& e) {
         log::error(std::string("asset not loaded: ") + e.what());
+        return nullptr;
+    } catch (const std::exception& e) {
+        log::error("asset not loaded: " + std::string(path) + ": " + e.what());
         return nullptr;
     }
 }
@@ -447,6 +450,9 @@ std::shared_ptr<Template> ContentLibrary::loadTemplate(std::string_view path) {
         return templateOrThrow(std::string(path), std::string(path), false);
     } catch (const ContentError& e) {
         log::error(std::string("template not loaded: ") + e.what());
+        return nullptr;
+    } catch (const std::exception& e) {
+        log::error("template not loaded: " + std::string(path) + ": " + e.what());
         return nullptr;
     }
 }
@@ -495,6 +501,8 @@ std::vector<std::string> ContentLibrary::checkAll() {
                 check(rel, f);
             } catch (const ContentError& e) {
                 problems.push_back(e.what());
+            } catch (const std::exception& e) {
+                problems.push_back(rel + ": " + e.what());
             }
         }
     };

@@ -4,17 +4,23 @@
 #include <sstream>
 
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& name) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(name, "cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (const std::size_t depth = text::jsonNestingDepth(text); depth > kMaxJsonDepth) {
+        throw ContentError(name, "nests arrays and objects " + std::to_string(depth) + " deep; content allows at most " +
+                                     std::to_string(kMaxJsonDepth));
+    }
     try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
         throw ContentError(name, std::string("is not valid JSON (") + e.what() + ")");
     }
 }

@@ -13,7 +13,11 @@ namespace engine {
 
 class ContentLibrary;
 
-/// Parses a file; throws ContentError naming the file (and line/column) when it is not JSON.
+/// How deep content JSON may nest (the deepest shipped file nests 16).
+constexpr std::size_t kMaxJsonDepth = 100;
+
+/// Parses a file; throws ContentError naming the file (and line/column) when it is not JSON or
+/// nests deeper than kMaxJsonDepth.
 nlohmann::json readJsonFile(const std::filesystem::path& file, const std::string& name);
 
 /// Escapes one JSON pointer token.

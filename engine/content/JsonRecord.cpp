@@ -36,7 +36,7 @@ bool readRecord(std::string_view text, const std::vector<std::pair<std::string, 
             ok = i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max();
             if (ok) out.emplace_back(name, static_cast<int>(i));
         } else if (std::holds_alternative<float>(kind) && v.is_number()) {
-            ok = std::isfinite(v.get<double>());
+            ok = std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
             if (ok) out.emplace_back(name, v.get<float>());
         } else if (std::holds_alternative<bool>(kind) && v.is_boolean()) {
             ok = true;

@@ -86,6 +86,11 @@ std::optional<std::vector<TimedPointerEvent>> readPointerScript(const std::files
                 error = where + "\"" + key + "\" must be a finite number";
                 return false;
             }
+            // Positions become floats, and times are shown as floats in messages.
+            if (std::fabs(out) > std::numeric_limits<float>::max()) {
+                error = where + "\"" + key + "\" is out of range";
+                return false;
+            }
             return true;
         };
         double t = 0, x = 0, y = 0;

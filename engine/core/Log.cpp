@@ -7,6 +7,7 @@ namespace engine::log {
 namespace {
 
 Level g_printLevel = Level::info;
+bool g_printing = true;
 std::vector<Capture*> g_captures;
 
 const char* levelName(Level level) {
@@ -22,6 +23,7 @@ const char* levelName(Level level) {
 }  // namespace
 
 void setPrintLevel(Level level) { g_printLevel = level; }
+void setPrinting(bool on) { g_printing = on; }
 Level printLevel() { return g_printLevel; }
 
 bool parseLevel(std::string_view text, Level& out) {
@@ -36,7 +38,7 @@ bool parseLevel(std::string_view text, Level& out) {
 
 void write(Level level, std::string_view message) {
     for (Capture* c : g_captures) c->entries_.push_back({level, std::string(message)});
-    if (level >= g_printLevel) {
+    if (g_printing && level >= g_printLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
     }
 }

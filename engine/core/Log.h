@@ -21,6 +21,10 @@ struct Entry {
 void setPrintLevel(Level level);
 Level printLevel();
 
+/// Stops (false) or restarts printing every entry; captures still see them all. For tools that
+/// judge the log themselves (the fuzzers, which would otherwise print every bad input's error).
+void setPrinting(bool on);
+
 /// Parses "debug", "info", "warning" or "error"; false for anything else.
 bool parseLevel(std::string_view text, Level& out);
 

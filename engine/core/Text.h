@@ -24,6 +24,11 @@ std::string format(std::string_view pattern, const std::vector<std::string>& arg
 /// Splits at every `separator`, empty pieces kept.
 std::vector<std::string> split(std::string_view text, char separator);
 
+/// How deep arrays and objects nest in JSON text (0 for a bare value; strings are skipped, so a
+/// bracket inside one does not count). Read before parsing: parsers and the code that walks
+/// what they built recurse once per level, so the loaders refuse text deeper than their limit.
+std::size_t jsonNestingDepth(std::string_view json);
+
 /// "True" / "False".
 inline const char* boolName(bool value) { return value ? "True" : "False"; }
 

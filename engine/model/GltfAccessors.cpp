@@ -9,6 +9,9 @@
 namespace engine {
 namespace {
 
+/// Components an accessor without a buffer view (all zeros) may stand for: 64 MiB of floats.
+constexpr std::size_t kMaxZeroComponents = std::size_t{1} << 24;
+
 std::string typeName(int type) {
     switch (type) {
         case TINYGLTF_TYPE_SCALAR: return "SCALAR";
@@ -94,7 +97,10 @@ GltfAccessors::Span GltfAccessors::span(int index, std::initializer_list<int> ty
     s.stride = elementSize;
     if (a.bufferView < 0) {
         // No view: every element is zero (only the count says how many).
-        if (s.count > (std::size_t{1} << 24)) fail(where + ": " + std::to_string(s.count) + " elements without a buffer view");
+        // Nothing in the file backs them, so a small file could claim gigabytes.
+        if (s.count > kMaxZeroComponents / static_cast<std::size_t>(s.components)) {
+            fail(where + ": " + std::to_string(s.count) + " elements without a buffer view");
+        }
         return s;
     }
     if (static_cast<std::size_t>(a.bufferView) >= gltf_.bufferViews.size()) {

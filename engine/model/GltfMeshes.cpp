@@ -1,6 +1,8 @@
 // Meshes and materials of a glTF file: one engine Mesh per glTF mesh, one submesh per primitive.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -32,7 +34,9 @@ public:
             const std::vector<double>& f = g.pbrMetallicRoughness.baseColorFactor;
             if (f.size() != 4) in_.fail("material \"" + name + "\": baseColorFactor needs four numbers");
             for (double v : f) {
-                if (!std::isfinite(v)) in_.fail("material \"" + name + "\": baseColorFactor is not finite");
+                if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+                    in_.fail("material \"" + name + "\": baseColorFactor is not finite");
+                }
             }
             m->color = Color(static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2]), static_cast<float>(f[3]));
             m->transparent = g.alphaMode == "BLEND";
@@ -109,6 +113,9 @@ void readPrimitive(const GltfAccessors& in, const tinygltf::Primitive& p, const 
         const int joints = attribute(p, "JOINTS_0");
         const int weights = attribute(p, "WEIGHTS_0");
         if ((joints < 0) != (weights < 0)) in.fail(what + ": JOINTS_0 and WEIGHTS_0 come together");
+        // No skin can use more joints than this (the skins check each vertex against their own).
+        std::size_t mostJoints = in.gltf().nodes.size();
+        for (const tinygltf::Skin& skin : in.gltf().skins) mostJoints = std::max(mostJoints, skin.joints.size());
         std::vector<std::uint32_t> j;
         if (joints >= 0) {
             if (in.count(joints, what + " JOINTS_0") != n) in.fail(what + " JOINTS_0: has a different count than POSITION");
@@ -126,9 +133,16 @@ void readPrimitive(const GltfAccessors& in, const tinygltf::Primitive& p, const 
                 }
                 if (!(sum > 0.0f)) in.fail(what + " WEIGHTS_0: vertex " + std::to_string(v) + " has weights that are all zero");
                 for (int i = 0; i < 4; ++i) {
-                    bw.bone[i] = static_cast<int>(j[v * 4 + static_cast<std::size_t>(i)]);
                     bw.weight[i] = w[v * 4 + static_cast<std::size_t>(i)] / sum;
-                    if (bw.weight[i] == 0.0f) bw.bone[i] = 0;  // an unused slot names no joint
+                    const std::uint32_t joint = j[v * 4 + static_cast<std::size_t>(i)];
+                    // An unused slot names no joint; a used one a joint a skin could have (the
+                    // mesh's bounds keep one box per bone, so a wild index would be a wild allocation).
+                    if (bw.weight[i] == 0.0f) continue;
+                    if (joint >= mostJoints) {
+                        in.fail(what + " JOINTS_0: vertex " + std::to_string(v) + " names joint " + std::to_string(joint) +
+                                " but no skin of the file can have more than " + std::to_string(mostJoints) + " joints");
+                    }
+                    bw.bone[i] = static_cast<int>(joint);
                 }
             }
             mesh.boneWeights.push_back(bw);

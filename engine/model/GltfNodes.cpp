@@ -1,6 +1,7 @@
 // Nodes (the object tree) and skins of a glTF file.
 
 #include <cmath>
+#include <limits>
 
 #include "engine/model/GltfParts.h"
 #include "engine/model/ModelMirror.h"
@@ -8,9 +9,16 @@
 namespace engine {
 namespace {
 
+/// How deep the node tree may go (our rigs go 7 deep).
+constexpr int kMaxNodeDepth = 256;
+/// Vertices a file may add by skinning one mesh with several skins (each skin gets a copy), so
+/// a small file cannot make gigabytes of copies.
+constexpr std::size_t kMaxCopiedVertices = std::size_t{1} << 21;
+
+/// Finite in single precision: a bigger double does not convert to float.
 bool finite(const std::vector<double>& values) {
     for (double v : values) {
-        if (!std::isfinite(v)) return false;
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
     }
     return true;
 }
@@ -110,11 +118,17 @@ void readNodes(const GltfAccessors& in, Model& out) {
             parent.children.push_back(c);
         }
     }
-    // With one parent each, a cycle is a walk up that never reaches a root.
+    // With one parent each, a cycle is a walk up that never reaches a root. The walk stops at
+    // the deepest tree allowed too: the objects made from it are built and destroyed by
+    // recursion, and a long chain would make this walk itself quadratic.
     for (int i = 0; i < count; ++i) {
         int steps = 0;
         for (int at = out.nodes[static_cast<std::size_t>(i)].parent; at >= 0; at = out.nodes[static_cast<std::size_t>(at)].parent) {
             if (++steps > count) in.fail("node \"" + out.nodes[static_cast<std::size_t>(i)].name + "\" is in a cycle of nodes");
+            if (steps > kMaxNodeDepth) {
+                in.fail("node \"" + out.nodes[static_cast<std::size_t>(i)].name + "\" is more than " + std::to_string(kMaxNodeDepth) +
+                        " levels deep in the node tree");
+            }
         }
     }
     const auto& scenes = in.gltf().scenes;
@@ -174,13 +188,14 @@ void readSkins(const GltfAccessors& in, Model& out) {
     }
     // A skinned node's mesh takes its skin's bind poses; a mesh shared by two skins is copied.
     std::vector<int> boundTo(out.meshes.size(), -1);
+    std::size_t copiedVertices = 0;
     for (ModelNode& n : out.nodes) {
         if (n.mesh < 0 || n.skin < 0) continue;
         const ModelSkin& skin = out.skins[static_cast<std::size_t>(n.skin)];
         const Mesh& mesh = *out.meshes[static_cast<std::size_t>(n.mesh)].mesh;
         for (std::size_t v = 0; v < mesh.boneWeights.size(); ++v) {
             for (int b : mesh.boneWeights[v].bone) {
-                if (b >= static_cast<int>(skin.joints.size())) {
+                if (b < 0 || b >= static_cast<int>(skin.joints.size())) {
                     in.fail("mesh \"" + mesh.name + "\": vertex " + std::to_string(v) + " names joint " + std::to_string(b) + " but " +
                             "skin \"" + skin.name + "\" has " + std::to_string(skin.joints.size()) + " joints");
                 }
@@ -189,6 +204,11 @@ void readSkins(const GltfAccessors& in, Model& out) {
         const int bound = boundTo[static_cast<std::size_t>(n.mesh)];
         if (bound == n.skin) continue;
         if (bound >= 0) {
+            copiedVertices += mesh.vertices.size();
+            if (copiedVertices > kMaxCopiedVertices) {
+                in.fail("mesh \"" + mesh.name + "\": its copies for more skins come to more than " + std::to_string(kMaxCopiedVertices) +
+                        " vertices");
+            }
             ModelMesh copy = out.meshes[static_cast<std::size_t>(n.mesh)];
             copy.mesh = copy.mesh->copy();
             copy.mesh->upload();

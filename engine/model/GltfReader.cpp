@@ -1,5 +1,6 @@
 #include "engine/model/GltfReader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -7,11 +8,15 @@
 
 #include <tiny_gltf.h>
 
+#include "engine/core/Text.h"
 #include "engine/model/GltfParts.h"
 #include "engine/model/ModelError.h"
 
 namespace engine {
 namespace {
+
+/// How deep a glTF file's JSON may nest (ours nest 6).
+constexpr std::size_t kMaxGltfJsonDepth = 64;
 
 /// What the parser's file callbacks may read, and why the last file was refused.
 struct FileGuard {
@@ -29,7 +34,8 @@ bool allowed(const std::string& path, FileGuard& guard) {
     const std::string base = guard.folder->folder.generic_string();
     std::string uri = path;
     if (uri.size() > base.size() && uri.compare(0, base.size(), base) == 0 && uri[base.size()] == '/') uri = uri.substr(base.size() + 1);
-    if (uri.empty() || uri.front() == '/' || uri.find(':') != std::string::npos || uri.find('\\') != std::string::npos) {
+    if (uri.empty() || uri.front() == '/' || uri.find(':') != std::string::npos || uri.find('\\') != std::string::npos ||
+        std::any_of(uri.begin(), uri.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         return refuse("uri \"" + uri + "\" is absolute; files must be relative to the model inside the content folder");
     }
     for (const auto& part : std::filesystem::path(uri)) {
@@ -83,6 +89,18 @@ std::string oneLine(std::string text) {
 std::shared_ptr<Model> readModel(std::span<const std::uint8_t> bytes, const std::string& name, const ModelFolder* folder) {
     if (bytes.empty()) throw ModelError(name + ": the file is empty");
     if (bytes.size() > UINT_MAX) throw ModelError(name + ": the file is too large");
+    // The parser turns "extras" into its own values one recursive call per level: check first.
+    const bool isBinary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    std::string_view json(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (isBinary) {
+        std::uint32_t jsonLength = 0;
+        if (bytes.size() >= 20) std::memcpy(&jsonLength, bytes.data() + 12, 4);
+        json = bytes.size() >= 20 ? json.substr(20, jsonLength) : std::string_view();
+    }
+    if (const std::size_t depth = text::jsonNestingDepth(json); depth > kMaxGltfJsonDepth) {
+        throw ModelError(name + ": its JSON nests " + std::to_string(depth) + " deep; at most " + std::to_string(kMaxGltfJsonDepth) +
+                         " is allowed");
+    }
     FileGuard guard{folder, {}};
     tinygltf::TinyGLTF parser;
     parser.SetImageLoader(ignoreImage, nullptr);
@@ -91,7 +109,7 @@ std::shared_ptr<Model> readModel(std::span<const std::uint8_t> bytes, const std:
     std::string err;
     std::string warn;
     const std::string base = folder ? folder->folder.generic_string() : std::string();
-    const bool binary = bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0;
+    const bool binary = isBinary;
     bool ok = false;
     try {
         ok = binary ? parser.LoadBinaryFromMemory(&gltf, &err, &warn, bytes.data(), static_cast<unsigned int>(bytes.size()), base)

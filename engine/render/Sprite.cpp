@@ -1,6 +1,8 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/core/ContentPath.h"
 #include "engine/core/Log.h"
+#include "engine/scene/FieldReader.h"
 
 namespace engine {
 namespace {
@@ -10,15 +12,6 @@ std::filesystem::path& contentRoot() {
     return root;
 }
 
-/// True for a relative path that stays below the root.
-bool staysInside(const std::filesystem::path& p) {
-    if (p.empty() || p.is_absolute() || p.has_root_name()) return false;
-    for (const auto& part : p) {
-        if (part == "..") return false;
-    }
-    return true;
-}
-
 /// "Sprite data/Ring.json" for the log, or just "Sprite" for one made in code.
 std::string describeSprite(const Sprite& s) { return s.source().empty() ? std::string("Sprite") : "Sprite " + s.source(); }
 
@@ -26,16 +19,36 @@ std::string describeSprite(const Sprite& s) { return s.source().empty() ? std::s
 
 void Sprite::setContentRoot(std::filesystem::path root) { contentRoot() = std::move(root); }
 
+void Sprite::loaded() {
+    if (image.empty()) return;
+    const std::string& src = source();
+    const std::string where = src + (src.find('#') == std::string::npos ? "#/image" : "/image");
+    std::string problem = contentpath::textProblem(image);
+    if (problem.empty() && !contentRoot().empty()) {
+        const std::filesystem::path file = contentpath::resolveInside(contentRoot(), image, problem);
+        std::error_code ec;
+        if (problem.empty() && !std::filesystem::is_regular_file(file, ec)) problem = "no image file \"" + image + "\" in the content folder";
+    }
+    if (!problem.empty()) throw ContentError(where, problem);
+}
+
 const std::shared_ptr<Texture>& Sprite::texture() const {
     if (texture_ && textureImage_ == image) return texture_;
     textureImage_ = image;
     texture_ = nullptr;
     if (!image.empty()) {
-        const std::filesystem::path relative(image);
-        if (!staysInside(relative)) {
-            log::error(describeSprite(*this) + ": image \"" + image + "\" is not a path under content/; drawing white");
+        std::string problem;
+        std::filesystem::path file;
+        if (contentRoot().empty()) {
+            problem = contentpath::textProblem(image);
+            file = image;
         } else {
-            texture_ = Texture::loadPng(contentRoot() / relative);
+            file = contentpath::resolveInside(contentRoot(), image, problem);
+        }
+        if (!problem.empty()) {
+            log::error(describeSprite(*this) + ": image: " + problem + "; drawing white");
+        } else {
+            texture_ = Texture::loadPng(file);
             if (!texture_) log::error(describeSprite(*this) + ": image \"" + image + "\" cannot be read; drawing white");
         }
     }

@@ -22,6 +22,9 @@ public:
         f.add("pixelsPerUnit", &Sprite::pixelsPerUnit);
     }
 
+    /// Refuses (ContentError naming "<source>#/image") an image path that leaves the content
+    /// folder or, once the content root is set, names no file there.
+    void loaded() override;
     /// The picture, read on first use; white when there is no image or it cannot be read (logged
     /// once, naming the sprite and the file).
     const std::shared_ptr<Texture>& texture() const;

@@ -53,7 +53,15 @@ void FieldCodec<Quat>::read(Quat& out, const FieldReader& r) {
     if (r.size() == 3) {
         out = Quat::fromEuler(Vec3{f[0], f[1], f[2]});
     } else {
-        out = normalized(Quat{f[0], f[1], f[2], f[3]});
+        const Quat q{f[0], f[1], f[2], f[3]};
+        // Squared in double: a float sum of big components overflows to infinity.
+        const double lengthSquared = static_cast<double>(f[0]) * f[0] + static_cast<double>(f[1]) * f[1] +
+                                     static_cast<double>(f[2]) * f[2] + static_cast<double>(f[3]) * f[3];
+        if (!(lengthSquared > 1e-12) || !std::isfinite(lengthSquared)) {
+            r.fail("expects a rotation quaternion [x, y, z, w] of length above 0");
+        }
+        const float length = static_cast<float>(std::sqrt(lengthSquared));
+        out = {q.x / length, q.y / length, q.z / length, q.w / length};
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,8 +89,25 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> : detail::AssignCopy<E> {
     static void read(E& out, const FieldReader& r) {
         if (r.kind() == FieldReader::Kind::integer) {
-            out = static_cast<E>(r.asInteger());
-            return;
+            // Only values the enumeration has: code switching over it meets no stranger.
+            const std::int64_t v = r.asInteger();
+            if constexpr (requires { EnumNames<E>::entries; }) {
+                for (const auto& [value, text] : EnumNames<E>::entries) {
+                    if (static_cast<std::int64_t>(value) == v) {
+                        out = value;
+                        return;
+                    }
+                }
+                r.fail("enumeration value " + std::to_string(v) + " is not one of its named values");
+            } else {
+                using U = std::underlying_type_t<E>;
+                if (v < static_cast<std::int64_t>(std::numeric_limits<U>::min()) ||
+                    (v > 0 && static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(std::numeric_limits<U>::max()))) {
+                    r.fail("enumeration value " + std::to_string(v) + " out of range");
+                }
+                out = static_cast<E>(v);
+                return;
+            }
         }
         if constexpr (requires { EnumNames<E>::entries; }) {
             if (r.kind() == FieldReader::Kind::string) {

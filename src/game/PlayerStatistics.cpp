@@ -1,5 +1,7 @@
 #include "src/game/PlayerStatistics.h"
 
+#include <limits>
+
 #include "src/game/SaveUtil.h"
 
 namespace Orbin::PlayerStats {
@@ -32,6 +34,12 @@ int PlayerStatistics::Level() {
 
 void PlayerStatistics::UpLevel() {
     EnsureLoaded();
+    // A saved level can be any int a person typed into the file; one more than the largest
+    // would overflow.
+    if (data.level == std::numeric_limits<int>::max()) {
+        engine::log::warning("saved record \"" + kKey + "\": level " + std::to_string(data.level) + " cannot go up; it stays");
+        return;
+    }
     SetLevel(data.level + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "src/haptics/VibratorController.h"
 
 #include <array>
+#include <utility>
 
 #include "engine/core/DeviceInfo.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/java/JavaError.h"
 #include "src/haptics/CompositionPrimitiveId.h"
 #include "src/haptics/VibrationEffect.h"
+#include "src/haptics/VibrationTimings.h"
 
 namespace Orbin::Vibrator {
 
@@ -113,18 +115,11 @@ void VibratorController::WriteReport(std::string& out) {
 }
 
 void VibratorController::TimingsFieldEndEditHandler(const std::string& text) {
-    parseErrors = 0;
-    const std::vector<std::string> pieces = engine::text::split(text, ',');
-    timings = std::vector<std::int64_t>(pieces.size(), 0);
+    VibrationTimings parsed = parseVibrationTimings(text);
+    timings = std::move(parsed.timings);
+    parseErrors = static_cast<std::int32_t>(parsed.badPieces.size());
     std::string errors;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (const std::optional<std::int32_t> value = engine::text::parseInt(pieces[i])) {
-            (*timings)[i] = *value;
-        } else {
-            errors += "\n[ERROR] Can't parse " + pieces[i];
-            ++parseErrors;
-        }
-    }
+    for (const std::string& piece : parsed.badPieces) errors += "\n[ERROR] Can't parse " + piece;
     if (!errors.empty()) AppendToConsole(errors);
 }
 

@@ -98,7 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"scenes/Bad.json", R"({"objects": [ { "name": "A", "layer": 4294967296 } ]})"}},
                    "scenes/Bad.json#/objects/0/layer", "layer"},
         BadContent{"malformedJson", {{"scenes/Bad.json", R"({"objects": [ { "name": "A" )"}},
-                   "scenes/Bad.json", "not valid JSON"}),
+                   "scenes/Bad.json", "not valid JSON"},
+        BadContent{"zeroQuaternion", {{"scenes/Bad.json", R"({"objects": [ { "name": "A", "rotation": [0, 0, 0, 0] } ]})"}},
+                   "scenes/Bad.json#/objects/0/rotation", "length above 0"},
+        BadContent{"nestedTooDeep",
+                   {{"scenes/Bad.json", probeScene("\"label\": " + std::string(150, '[') + std::string(150, ']'))}},
+                   "scenes/Bad.json", "nests arrays and objects"},
+        BadContent{"numberTooBigForADoubleInAnAsset",
+                   {{"scenes/Bad.json", probeScene(R"("data": "data/Big.json")")}, {"data/Big.json", R"({"type": "ProbeData", "amount": 1e999})"}},
+                   "data/Big.json", "not valid JSON"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

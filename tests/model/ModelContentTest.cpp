@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "../engine/ContentFolder.h"
@@ -228,6 +230,21 @@ TEST_F(ModelContent, ContentCheckReadsModelsAndGltfBuffersStayInsideContent) {
     const auto split = lib.load<engine::Model>("models/Split.gltf");
     ASSERT_TRUE(split);
     EXPECT_EQ(split->vertexCount(), 6);
+}
+
+TEST_F(ModelContent, GltfBufferThroughASymlinkOutOfContentIsRefused) {
+    const modeltest::GltfFile file = modeltest::skinnedModel();
+    const std::filesystem::path outside = folder.root().string() + "-outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "Secret.bin", std::ios::binary).write(reinterpret_cast<const char*>(file.bin.data()),
+                                                                 static_cast<std::streamsize>(file.bin.size()));
+    folder.write("models/Linked.gltf", file.gltf("out/Secret.bin"));
+    std::filesystem::create_directory_symlink(outside, folder.root() / "models" / "out");
+    start();
+    const std::vector<std::string> problems = lib.checkAll();
+    std::filesystem::remove_all(outside);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("models/Linked.gltf: uri \"out/Secret.bin\" leaves the content folder"), std::string::npos) << problems[0];
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+// libFuzzer entry for scene files (content/scenes); see fuzz/feed/Feeds.h.
+
+#include "fuzz/feed/Feeds.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    (void)tarvexfuzz::feedScene({data, size});
+    return 0;
+}

@@ -1,0 +1,8 @@
+// libFuzzer entry for template files (content/templates); see fuzz/feed/Feeds.h.
+
+#include "fuzz/feed/Feeds.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    (void)tarvexfuzz::feedTemplate({data, size});
+    return 0;
+}

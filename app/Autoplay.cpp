@@ -30,12 +30,13 @@ constexpr float kDoorNear = 12.0f;        ///< metres from an open door within w
 constexpr float kReach = 4.5f;            ///< metres within which a tap grabs an item, as a player learns it
 constexpr float kBulletSpeed = 30.0f;     ///< metres per game second of the pistol's bullet, as a player learns it
 constexpr double kLandMargin = 0.15;      ///< game seconds past the bullet's flight before a miss is called
-constexpr double kVelocityWindow = 0.1;   ///< game seconds over which an enemy's motion on the screen is measured
+constexpr double kVelocityWindow = 0.1;   ///< game seconds over which an enemy's motion across the view is measured
 constexpr float kMaxLead = 250.0f;        ///< pixels, at most, that a shot is aimed ahead
 
-/// Where shots after a miss are aimed, in metres beside, above and below the chest at the enemy's
-/// distance (each miss in a row moves on to the next).
-constexpr std::array<engine::Vec2, 5> kAimAside{{{0.0f, 0.0f}, {0.0f, 0.2f}, {0.25f, 0.0f}, {-0.25f, 0.0f}, {0.0f, -0.3f}}};
+/// Where shots are aimed, in metres beside and above the chest at the enemy's distance: first a
+/// little above it (a bullet starts below the eye, so one aimed at the chest over a low wall can
+/// clip the wall), then, each miss in a row, the next place.
+constexpr std::array<engine::Vec2, 5> kAimAside{{{0.0f, 0.15f}, {0.0f, 0.25f}, {0.2f, 0.1f}, {-0.2f, 0.1f}, {0.0f, -0.1f}}};
 
 engine::Vec2 screenCentre() {
     return {static_cast<float>(engine::Screen::width()) / 2, static_cast<float>(engine::Screen::height()) / 2};
@@ -48,10 +49,20 @@ bool shown(const nlohmann::ordered_json& seen, const char* window) {
 
 engine::Vec2 screenOf(const nlohmann::ordered_json& entry) { return {entry["screen"][0].get<float>(), entry["screen"][1].get<float>()}; }
 
-/// Pixels a metre across spans at `distance` metres with a vertical field of view of `fov` degrees.
-float pixelsPerMetre(float distance, float fov) {
-    const float half = std::tan(fov * 0.5f * 3.14159265f / 180.0f);
-    return static_cast<float>(engine::Screen::height()) * 0.5f / (half * std::max(distance, 0.5f));
+constexpr float kRadians = 3.14159265f / 180.0f;
+
+/// Pixels from the middle of the picture to its top edge over the tangent of half the vertical
+/// field of view (`fov` degrees): the picture's focal length in pixels.
+float focalPixels(float fov) { return static_cast<float>(engine::Screen::height()) * 0.5f / std::tan(fov * 0.5f * kRadians); }
+
+/// The player's field of view as the screen shows it (90 degrees before one is known).
+float fieldOfView(const nlohmann::ordered_json& seen) { return seen["player"]["fov"].is_number() ? seen["player"]["fov"].get<float>() : 90.0f; }
+
+/// Which way a point on the screen at pixel column `x` lies from the player, in radians about
+/// the vertical (the player's own turning taken out, so a still enemy keeps its bearing).
+float bearingOf(float x, const nlohmann::ordered_json& seen) {
+    const float heading = seen["player"]["heading"].get<float>() * kRadians;
+    return heading + std::atan((x - static_cast<float>(engine::Screen::width()) / 2) / focalPixels(fieldOfView(seen)));
 }
 
 }  // namespace
@@ -138,18 +149,17 @@ bool Autoplay::aim(const Seen& seen, engine::Vec2& at, const Seen*& enemy) const
         if (!e["alive"].get<bool>() || !e["onScreen"].get<bool>()) continue;
         at = screenOf(e);
         const float distance = e["distance"].get<float>();
-        // Ahead of where it is going by the bullet's flight...
+        const float focal = focalPixels(fieldOfView(seen));
+        // Ahead of where it is going (its bearing turning) by the bullet's flight...
         if (auto s = sightings_.find(e["name"].get<std::string>()); s != sightings_.end()) {
-            const float flight = distance / kBulletSpeed;
-            engine::Vec2 lead{s->second.velocity.x * flight, s->second.velocity.y * flight};
-            const float length = std::sqrt(lead.x * lead.x + lead.y * lead.y);
-            if (length > kMaxLead) lead = {lead.x * kMaxLead / length, lead.y * kMaxLead / length};
-            at = {at.x + lead.x, at.y + lead.y};
+            const float heading = seen["player"]["heading"].get<float>() * kRadians;
+            const float ahead = bearingOf(at.x, seen) + s->second.turning * distance / kBulletSpeed - heading;
+            const float x = static_cast<float>(engine::Screen::width()) / 2 + focal * std::tan(std::clamp(ahead, -1.4f, 1.4f));
+            at.x = std::clamp(x, at.x - kMaxLead, at.x + kMaxLead);
         }
         // ...and aside after misses.
-        const float fov = seen["player"]["fov"].is_number() ? seen["player"]["fov"].get<float>() : 90.0f;
         const engine::Vec2 aside = kAimAside[static_cast<std::size_t>(misses_) % kAimAside.size()];
-        const float perMetre = pixelsPerMetre(distance, fov);
+        const float perMetre = focal / std::max(distance, 0.5f);
         at = {at.x + aside.x * perMetre, at.y + aside.y * perMetre};
         enemy = &e;
         return true;
@@ -226,13 +236,13 @@ void Autoplay::watch(const Seen& seen) {
             sightings_.erase(name);
             continue;
         }
-        const engine::Vec2 at = screenOf(e);
-        auto [s, fresh] = sightings_.try_emplace(name, Sighting{at, {0, 0}, game_});
+        const float bearing = bearingOf(screenOf(e).x, seen);
+        auto [s, fresh] = sightings_.try_emplace(name, Sighting{bearing, 0, game_});
         if (fresh) continue;
         const double dt = game_ - s->second.gameSeconds;
         if (dt < kVelocityWindow) continue;
-        s->second.velocity = {static_cast<float>((at.x - s->second.at.x) / dt), static_cast<float>((at.y - s->second.at.y) / dt)};
-        s->second.at = at;
+        s->second.turning = static_cast<float>((bearing - s->second.bearing) / dt);
+        s->second.bearing = bearing;
         s->second.gameSeconds = game_;
     }
     // The last shot: did it hurt whom it was aimed at?

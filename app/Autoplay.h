@@ -76,10 +76,10 @@ private:
         float x = 0;
         float y = 0;
     };
-    /// Where an enemy was last seen on the screen, to tell where it is going.
+    /// Which way an enemy was last seen, to tell where it is going.
     struct Sighting {
-        engine::Vec2 at;            ///< its chest on the screen
-        engine::Vec2 velocity;      ///< pixels per game second, smoothed
+        float bearing = 0;          ///< radians about the vertical, the player's own turning taken out
+        float turning = 0;          ///< radians per game second its bearing turns
         double gameSeconds = -1;    ///< when
     };
     /// A shot on its way: hit or miss is told by the enemy's health once it has had time to land.

@@ -28,7 +28,7 @@ export ASAN_OPTIONS="quarantine_size_mb=8:detect_leaks=1:abort_on_error=0:exitco
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
 data="$(mktemp -d)"
-log="$data/soak.log"
+log="$build/soak.log"  # kept for a look after the run
 trap 'rm -rf "$data"' EXIT
 start=$(date +%s)
 status=0
@@ -36,10 +36,10 @@ status=0
   --log-level error > "$log" 2>&1 || status=$?
 seconds=$(( $(date +%s) - start ))
 
-grep -E '^Level_' "$log" | awk '{ printf "%4d  %s\n", NR, $0 }'
+{ grep -E '^Level_' "$log" || true; } | awk '{ printf "%4d  %s\n", NR, $0 }'
 lines=$(grep -cE '^Level_.*bytes resident' "$log" || true)
 won=$(grep -cE '^Level_[0-9]+ won' "$log" || true)
-echo "soak: $lines levels finished ($won won) in $seconds s, exit status $status"
+echo "soak: $lines levels finished ($won won) in $seconds s, exit status $status; the log is $log"
 failed=0
 if grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$log"; then
   echo "soak: the sanitizers reported:" >&2

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/GameSession.h"
 #include "engine/core/Screen.h"
@@ -371,18 +370,6 @@ void Autoplay::beforeFrame() {
     }
     if (finished_ || !started_) startLevel(seen);
     watch(seen);
-    if (std::getenv("BOT_TRACE")) {
-        std::string e;
-        for (const auto& en : seen["enemies"]) {
-            if (!en["alive"].get<bool>()) continue;
-            e += " " + en["name"].get<std::string>() + ":" + en["state"].get<std::string>() + ":" + en["health"].dump() + (en["onScreen"].get<bool>() ? "@" : "-") + en["screen"].dump() + en["at"].dump();
-        }
-        std::string z;
-        for (const auto& zn : seen["zones"]) z += std::string(zn["activated"].get<bool>() ? "A" : "a") + (zn["cleared"].get<bool>() ? "C" : "c");
-        std::fprintf(stderr, "T f=%lld g=%.2f hd=%.0f pos=%s hp=%s held=%s rdy=%d walk=%d dodge=%d back=%d miss=%d z=%s%s\n", (long long)seen["frames"].get<std::int64_t>(), game_,
-                     seen["player"]["heading"].get<double>(), seen["player"]["position"].dump().c_str(), seen["player"]["health"].dump().c_str(),
-                     seen["held"].dump().c_str(), seen["weaponReady"].get<bool>(), walking_, game_ < dodgeUntil_, game_ < backUntil_, misses_, z.c_str(), e.c_str());
-    }
     shotPending_ = false;
     play(seen);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
@@ -102,7 +101,6 @@ void addLevelState(nlohmann::ordered_json& r, engine::Runtime& runtime) {
         nlohmann::ordered_json entry{{"name", e.name}, {"state", CharacterSystem::name(e.state)}, {"health", e.health}, {"alive", e.alive}};
         addScreenPlace(entry, e.chest);
         entry["distance"] = camera ? engine::distance(camera->transform().position(), e.chest) : 0.0f;
-        if (std::getenv("BOT_TRACE")) entry["at"] = {e.chest.x, e.chest.y, e.chest.z};
         enemies.push_back(std::move(entry));
     }
     r["enemies"] = std::move(enemies);

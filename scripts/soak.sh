@@ -20,10 +20,11 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX
 cmake --build "$build" -j "${SOAK_JOBS:-3}" --target tarvex
 
 # ASan keeps freed blocks in a quarantine (256 MiB by default) before reusing them, so the
-# resident set climbs for the first few hundred MiB freed whatever the game does, which would
-# read as growth across level loads. A small quarantine (8 MiB) still catches a use after free
-# soon after the free and lets the figure show what the game itself holds. Leak checking at
-# exit reports anything still allocated and unreachable.
+# resident set climbs by the quarantine whatever the game does: with the default it read 283 MiB
+# after level 1 and 535 MiB after level 10 (the quarantine filling, not the game), and the game's
+# own 146 MiB was hidden under it. A small quarantine (8 MiB) still catches a use after free soon
+# after the free and lets the figure show what the game itself holds. Leak checking at exit
+# reports anything still allocated and unreachable.
 export ASAN_OPTIONS="quarantine_size_mb=8:detect_leaks=1:abort_on_error=0:exitcode=23${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 

@@ -25,7 +25,7 @@ std::string gameUsage() {
            "              [--input FILE] [--record FILE] [--report FILE] [--seed N] [--scene NAME]\n"
            "              [--log-level debug|info|warning|error] [--no-interpolation]\n"
            "              [--vibration on|off] [--no-vibration] [--java-classpath PATH]\n"
-           "              [--debug] [--autoplay [--levels N]]\n";
+           "              [--debug] [--autoplay [--levels N] [--memory]]\n";
 }
 
 bool checkReportTarget(const std::filesystem::path& file, std::string& error) { return checkOutputTarget("--report", file, error); }
@@ -164,6 +164,8 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.levels = static_cast<int>(*n);
+        } else if (a == "--memory") {
+            o.memory = true;
         } else if (a == "--scene") {
             const std::string* v = value();
             if (!v) return std::nullopt;
@@ -182,6 +184,10 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
     }
     if (o.levels && !o.autoplay) {
         error = "--levels is the number of levels --autoplay plays";
+        return std::nullopt;
+    }
+    if (o.memory && !o.autoplay) {
+        error = "--memory adds the resident memory to the lines --autoplay prints";
         return std::nullopt;
     }
     if (o.headless && o.screenshot) {

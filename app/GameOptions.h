@@ -31,6 +31,7 @@ struct GameOptions {
     std::string javaClassPath;            ///< Java classes for the bridge; empty: no Java side
     bool autoplay = false;                ///< the bot plays (--autoplay)
     std::optional<int> levels;            ///< levels the bot plays, then the run ends (--levels N)
+    bool memory = false;                  ///< each autoplay line also tells the resident memory (--memory)
     bool debug = false;                   ///< the gameplay window's debug buttons (WIN, LOSE) shown
 };
 

@@ -30,6 +30,7 @@
 #include "src/items/Weapon.h"
 #include "src/game/PlayerStatistics.h"
 #include "src/haptics/Vibrator.h"
+#include "src/level/ElevatorController.h"
 #include "src/level/LevelController.h"
 #include "src/game/GameManager.h"
 #include "src/level/LevelBuilder.h"
@@ -85,14 +86,21 @@ void addScreenPlace(nlohmann::ordered_json& entry, const engine::Vec3& world) {
     entry["onScreen"] = p.z > 0 && p.x >= 0 && p.y >= 0 && p.x < engine::Screen::width() && p.y < engine::Screen::height();
 }
 
-/// The level's enemies (dead ones too, each with where its chest shows on the screen), zones and
-/// hostages.
+/// Height above an elevator's floor of the middle of its doorway, where a player looks to walk through.
+constexpr float kDoorMiddle = 1.0f;
+
+/// The level's enemies (dead ones too, each with where its chest shows on the screen and how far
+/// it is from the gameplay camera in metres, as its size on the screen tells), zones, hostages and
+/// doors (the elevators: open or shut, where the doorway shows and how far it is).
 void addLevelState(nlohmann::ordered_json& r, engine::Runtime& runtime) {
     using namespace Tarvex::Runtime;
+    const auto* cameras = Orbin::CameraSystem::CameraManager::Instance();
+    const engine::Camera* camera = cameras ? cameras->GameplayCamera() : nullptr;
     nlohmann::ordered_json enemies = nlohmann::ordered_json::array();
     for (const CharacterSystem::Enemy::Status& e : CharacterSystem::Enemy::Roster()) {
         nlohmann::ordered_json entry{{"name", e.name}, {"state", CharacterSystem::name(e.state)}, {"health", e.health}, {"alive", e.alive}};
         addScreenPlace(entry, e.chest);
+        entry["distance"] = camera ? engine::distance(camera->transform().position(), e.chest) : 0.0f;
         enemies.push_back(std::move(entry));
     }
     r["enemies"] = std::move(enemies);
@@ -106,6 +114,15 @@ void addLevelState(nlohmann::ordered_json& r, engine::Runtime& runtime) {
         hostages.push_back({{"name", h->object().name()}, {"saved", h->IsSaved()}});
     }
     r["hostages"] = std::move(hostages);
+    nlohmann::ordered_json doors = nlohmann::ordered_json::array();
+    for (const LevelSystem::ElevatorController* d : loadedComponents<LevelSystem::ElevatorController>(runtime)) {
+        nlohmann::ordered_json entry{{"name", d->object().name()}, {"open", d->IsOpen()}};
+        const engine::Vec3 middle = d->transform().position() + engine::Vec3{0, kDoorMiddle, 0};
+        addScreenPlace(entry, middle);
+        entry["distance"] = camera ? engine::distance(camera->transform().position(), middle) : 0.0f;
+        doors.push_back(std::move(entry));
+    }
+    r["doors"] = std::move(doors);
 }
 
 nlohmann::ordered_json visibleButtons(engine::Runtime& runtime) {

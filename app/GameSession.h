@@ -75,7 +75,8 @@ public:
     /// registered), bullets in flight, items alive, shots fired, the result ("won" or "lost" for
     /// the last finish since the current level started, else null), every button on a shown
     /// canvas (name, label, screen rectangle, reachable, interactable), and stateHash().
-    /// Each living enemy also shows where its chest is on the screen and whether it is on it;
+    /// Each enemy also shows where its chest is on the screen, whether it is on it and its distance
+    /// from the camera; "doors" shows each elevator the same way (its doorway), open or shut;
     /// "windowsShown" says which windows the screen shows (their canvases on); "weaponReady" says whether the pistol in hand is at rest, ready to fire.
     std::string report() const;
     /// The same summary as fields: what the autoplay bot sees of the game.

@@ -13,6 +13,7 @@
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ResidentMemory.h"
 #include "src/shared/LevelsData.h"
 
 namespace {
@@ -127,7 +128,20 @@ int main(int argc, char** argv) {
                 levels = static_cast<int>(catalogue->_levels.size());
             }
             tarvex_app::Autoplay bot(session, levels);
-            bot.onLine = [](const tarvex_app::Autoplay::LevelLine& line) { std::cout << line.text() << std::endl; };
+            const bool memory = options->memory;
+            bot.onLine = [memory](const tarvex_app::Autoplay::LevelLine& line) {
+                std::cout << line.text();
+                // The process's resident set as the level ends: a soak compares it across level loads.
+                if (memory) {
+                    const std::optional<std::uint64_t> resident = engine::residentBytes();
+                    if (resident) {
+                        std::cout << ", " << *resident << " bytes resident";
+                    } else {
+                        std::cout << ", resident memory unknown";
+                    }
+                }
+                std::cout << std::endl;
+            };
             const std::int64_t limit = frames.value_or(kAutoplayFramesPerLevel * levels);
             for (std::int64_t i = 0; i < limit && !bot.done(); ++i) {
                 bot.beforeFrame();

@@ -1,8 +1,8 @@
 // The autoplay bot playing every shipped level in a row, headless, from a fresh start: the whole
-// catalogue from its first level, frames simulated as fast as the machine goes, the bot looking at
-// the run report before every frame.
+// catalogue (ten levels) in its order from the first level, frames simulated as fast as the
+// machine goes, the bot looking at the run report before every frame.
 //
-// Goal: at most 10 s for all the levels (the goal is set for ten levels).
+// Goal: at most 10 s for the ten levels.
 //
 // The run is asserted: every level must finish won, in catalogue order, or the benchmark fails
 // (a bot that got stuck or lost cannot look fast). The time is the CPU time of the benchmark's

@@ -18,6 +18,9 @@ NavWorld::NavWorld(Runtime& runtime, NavMeshSettings settings)
     impl_->filter.setExcludeFlags(0);
     runtime.addSystem(*this);
     impl_->loadSubscription = runtime.sceneLoaded.subscribe([this](Scene&) { bake(); });
+    // The mesh of scenes being torn down is no floor for the new scene's agents, which come to
+    // life before the load bakes again: they wait off the mesh until then.
+    impl_->unloadSubscription = runtime.scenesUnloading.subscribe([this] { impl_->dropMesh(); });
     currentWorld = this;
 }
 
@@ -25,6 +28,7 @@ NavWorld::~NavWorld() {
     // The runtime may be gone already (a session tears it down first).
     if (Runtime::currentOrNull() == &impl_->runtime) {
         impl_->runtime.sceneLoaded.unsubscribe(impl_->loadSubscription);
+        impl_->runtime.scenesUnloading.unsubscribe(impl_->unloadSubscription);
         impl_->runtime.removeSystem(*this);
     }
     for (auto& [serial, entry] : impl_->agents) entry.agent->onMesh_ = false;
@@ -40,11 +44,7 @@ bool NavWorld::hasMesh() const { return impl_->mesh != nullptr; }
 int NavWorld::polygonCount() const { return impl_->polygons; }
 
 bool NavWorld::bake() {
-    for (auto& [serial, entry] : impl_->agents) impl_->unplace(entry);
-    impl_->crowd.reset();
-    impl_->query.reset();
-    impl_->mesh.reset();
-    impl_->polygons = 0;
+    impl_->dropMesh();
     const bool built = impl_->build(impl_->gather());
     for (auto& [serial, entry] : impl_->agents) {
         impl_->place(entry);

@@ -5,7 +5,9 @@
 // Baking: at each scene load (sceneLoaded) the mesh is baked again from the static geometry of
 // every loaded scene: the enabled, solid BoxColliders and MeshColliders with no Rigidbody on
 // them or above them (what cannot move), on any layer but "Ignore Raycast", on active objects.
-// Dynamic props (crates, barrels) do not cut the mesh. Nothing is cached on disk.
+// Dynamic props (crates, barrels) do not cut the mesh. Nothing is cached on disk. When a load
+// tears the old scenes down (scenesUnloading) their mesh is dropped, so the new scene's agents,
+// alive before the bake, are placed on the new mesh only.
 //
 // Frame slot: agents step in the physics slot, by the fixed step, so they run in scaled time.
 // Make the world after the Runtime and before the PhysicsWorld: its systems run in the order

@@ -82,6 +82,14 @@ void NavWorld::Impl::place(AgentEntry& entry) {
     a.transform().setPosition({p[0], floorHeight(a.nextPosition_), p[2]});
 }
 
+void NavWorld::Impl::dropMesh() {
+    for (auto& [serial, entry] : agents) unplace(entry);
+    crowd.reset();
+    query.reset();
+    mesh.reset();
+    polygons = 0;
+}
+
 void NavWorld::Impl::unplace(AgentEntry& entry) {
     if (entry.index >= 0 && crowd) crowd->removeAgent(entry.index);
     entry.index = -1;

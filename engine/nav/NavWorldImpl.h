@@ -66,6 +66,8 @@ struct NavWorld::Impl {
     // NavWorldAgents.cpp
     void place(AgentEntry& entry);
     void unplace(AgentEntry& entry);
+    /// Takes every agent off the mesh and drops the mesh, its query and the crowd.
+    void dropMesh();
     dtCrowdAgentParams paramsOf(const NavMeshAgent& agent) const;
     bool plan(AgentEntry& entry, const Vec3& target);
     void step(float dt);
@@ -85,6 +87,7 @@ struct NavWorld::Impl {
     std::map<Serial, AgentEntry> agents;                 ///< in registration order
     std::unordered_map<const NavMeshAgent*, Serial> serials;  ///< lookup only, never walked
     SubscriptionToken loadSubscription = 0;              ///< the sceneLoaded handler
+    SubscriptionToken unloadSubscription = 0;            ///< the scenesUnloading handler
 };
 
 }  // namespace engine

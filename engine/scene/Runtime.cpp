@@ -122,6 +122,7 @@ void Runtime::finishLoad(const Pending& load) {
         return;
     }
     // Single mode: everything not kept goes first, with its destruction hooks.
+    raiseLoadEvent(load.name, "scenesUnloading", [&] { scenesUnloading.raise(); });
     std::vector<std::unique_ptr<Scene>> old;
     old.swap(scenes_);
     for (auto& s : old) {
@@ -131,13 +132,18 @@ void Runtime::finishLoad(const Pending& load) {
     Scene& s = *scene;
     scenes_.push_back(std::move(scene));
     for (auto& r : s.roots()) bringToLife(*r);
+    raiseLoadEvent(load.name, "sceneLoaded", [&] { sceneLoaded.raise(s); });
+}
+
+template <class Raise>
+void Runtime::raiseLoadEvent(const std::string& scene, const char* event, Raise raise) {
     // Handlers are game code: one that throws is logged like a failing hook, and the frame goes on.
     try {
-        sceneLoaded.raise(s);
+        raise();
     } catch (const std::exception& e) {
-        log::error("sceneLoaded handler for scene \"" + load.name + "\": " + e.what());
+        log::error(std::string(event) + " handler for scene \"" + scene + "\": " + e.what());
     } catch (...) {
-        log::error("sceneLoaded handler for scene \"" + load.name + "\": unknown exception");
+        log::error(std::string(event) + " handler for scene \"" + scene + "\": unknown exception");
     }
 }
 

@@ -12,8 +12,8 @@
 //  6. afterUpdate().
 //  7. The animation pass.
 //  8. The frame's drawn poses (DrawnPoses::prepare), then visibility and drawing.
-//  9. End of frame: deferred destruction, then a finished scene load replaces the loaded scenes
-//     and raises sceneLoaded.
+//  9. End of frame: deferred destruction, then a finished scene load raises scenesUnloading,
+//     replaces the loaded scenes and raises sceneLoaded.
 // Components that come to life during a pass join the lists from the next pass.
 
 #include <cstdint>
@@ -72,6 +72,9 @@ public:
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
     /// Keeps the object's root, and so everything below it, across single-mode loads.
     void keepAcrossLoads(SceneObject& object);
+    /// Raised when a finished load is about to tear down the loaded scenes, before their objects'
+    /// destruction hooks; the new scene is built but none of its objects is alive yet.
+    Event<> scenesUnloading;
     /// Raised after a load has replaced the scenes; the new objects are alive, not yet started.
     Event<Scene&> sceneLoaded;
     /// Adds an already built scene now and brings its objects to life (tools and tests).
@@ -139,6 +142,9 @@ private:
     void runPass(const char* hook);
     void endOfFrame();
     void finishLoad(const Pending& load);
+    /// Raises one of the load events for `scene`, logging a handler that throws.
+    template <class Raise>
+    void raiseLoadEvent(const std::string& scene, const char* event, Raise raise);
     /// disabled() and destroying() below and including `object`.
     void tearDown(SceneObject& object);
     void tearDown(Component& component);

@@ -8,6 +8,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Primitives.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneSource.h"
 #include "tests/nav/NavFixture.h"
 
 using engine::Vec3;
@@ -97,5 +99,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavWindingTest,
                                            WindingCase{"QuadFacingUp", false, false, true},
                                            WindingCase{"QuadFacingDown", false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// Builds "Annex": a floor from x = 6 to 12 (beside the room, off its mesh) with an enemy's agent
+/// standing on it at x = 7.
+class AnnexSource final : public engine::SceneSource {
+public:
+    std::unique_ptr<engine::Scene> buildScene(std::string_view, int) override {
+        auto scene = std::make_unique<engine::Scene>("Annex", 1);
+        auto floor = std::make_unique<engine::SceneObject>("AnnexFloor");
+        floor->transform().setPosition({9, -0.5f, 0});
+        floor->addComponent<engine::BoxCollider>().setSize({6, 1, 10});
+        scene->adopt(std::move(floor));
+        auto enemy = std::make_unique<engine::SceneObject>("AnnexEnemy");
+        enemy->transform().setPosition({7, 0, 0});
+        enemy->addComponent<engine::NavMeshAgent>();
+        scene->adopt(std::move(enemy));
+        return scene;
+    }
+};
+
+// A loaded scene's agents come to life before its mesh is baked. The old scene's mesh, 2 m away,
+// must not pull them over to its edge: they wait off the mesh and are placed where they stand.
+TEST_F(NavBakeTest, ALoadedScenesAgentsArePlacedOnItsOwnMeshWhereTheyStand) {
+    room();
+    AnnexSource annex;
+    runtime.setSceneSource(&annex);
+    engine::log::Capture log;
+    runtime.loadScene("Annex");
+    frames(1);
+    engine::SceneObject* enemy = runtime.findObject("AnnexEnemy");
+    ASSERT_TRUE(enemy);
+    auto* agent = enemy->getComponent<engine::NavMeshAgent>();
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(enemy->transform().position().x, 7.0f, 0.05f) << "where it stood on the annex floor";
+    EXPECT_FALSE(nav.nearestPoint({0, 0, 0}, 1.0f)) << "the old room's mesh is gone";
+    EXPECT_EQ(log.count(engine::log::Level::error), 0);
+}
 
 }  // namespace

@@ -41,7 +41,14 @@ protected:
         for (int i = 0; i < n; ++i) runtime.frame(kFrame);
     }
 
-    engine::Runtime runtime;
+    /// Default settings with a build list of one scene, "Annex", for tests that load one.
+    static engine::ProjectSettings settings() {
+        engine::ProjectSettings s;
+        s.buildList = {"Annex"};
+        return s;
+    }
+
+    engine::Runtime runtime{settings()};
     engine::NavWorld nav{runtime};
     engine::PhysicsWorld physics{runtime};
 };

@@ -12,6 +12,7 @@
 #include "app/ClosingLine.h"
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
+#include "app/StartupReport.h"
 #include "engine/core/Log.h"
 #include "src/shared/LevelsData.h"
 
@@ -22,6 +23,7 @@ constexpr std::int64_t kAutoplayFramesPerLevel = 36000;  ///< ten minutes of fra
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvex_app::StartupReport startup;  // its clock starts here
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
             }
         }
         tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
+        startup.phase("session");
         session.setVibration(options->vibration);
         session.setDebugButtons(options->debug);
         if (!options->javaClassPath.empty()) session.openJava(options->javaClassPath);
@@ -86,12 +89,16 @@ int main(int argc, char** argv) {
             w.fixedStep = options->screenshot.has_value();
             w.dataDir = options->dataDir;
             windowed = session.openWindow(w);
+            startup.phase("window");
             if (!windowed && options->screenshot) {
                 std::cerr << "tarvex: --screenshot needs an OpenGL context, and none could be made\n";
                 return 1;
             }
             // A screenshot run is for pictures: it stays silent, like a headless one.
-            if (windowed && !options->screenshot) session.openAudio(options->mute);
+            if (windowed && !options->screenshot) {
+                session.openAudio(options->mute);
+                startup.phase("audio");
+            }
         }
         if (script) {
             if (windowed) {
@@ -114,7 +121,9 @@ int main(int argc, char** argv) {
             std::cout << "tarvex: no display; the autoplay bot plays the first " << kDemoLevels
                       << " levels as a demo (./play --help for the options)\n";
         }
+        startup.watch(session);
         if (!session.start(options->scene)) return 1;
+        startup.phase("entry scene");
 
         std::optional<std::int64_t> frames = options->frames;
         if (options->seconds) frames = static_cast<std::int64_t>(std::llround(*options->seconds * 60.0));
@@ -134,6 +143,7 @@ int main(int argc, char** argv) {
                 if (windowed) {
                     if (session.window()->quitRequested()) break;
                     session.window()->step();
+                    startup.afterFrame();
                 } else {
                     session.backend().step();
                 }
@@ -153,7 +163,11 @@ int main(int argc, char** argv) {
                 return 1;
             }
         } else {
-            session.window()->run(frames);
+            engine::SdlBackend& window = *session.window();
+            for (std::int64_t i = 0; window.isOpen() && !window.quitRequested() && (!frames || i < *frames); ++i) {
+                window.step();
+                startup.afterFrame();
+            }
         }
 
         if (options->report) {

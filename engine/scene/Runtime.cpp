@@ -48,6 +48,8 @@ void Runtime::loadScene(std::string_view name) {
         return;
     }
     pendingLoads_.push_back({std::string(name), index});
+    const std::string requested = pendingLoads_.back().name;  // a handler may ask for more loads
+    loadRequested.raise(requested);
 }
 
 void Runtime::loadScene(int buildIndex) {
@@ -56,7 +58,9 @@ void Runtime::loadScene(int buildIndex) {
                    std::to_string(settings_.buildList.size()) + " scenes");
         return;
     }
-    pendingLoads_.push_back({settings_.buildList[static_cast<std::size_t>(buildIndex)], buildIndex});
+    const std::string requested = settings_.buildList[static_cast<std::size_t>(buildIndex)];
+    pendingLoads_.push_back({requested, buildIndex});
+    loadRequested.raise(requested);
 }
 
 Scene& Runtime::activeScene() {

@@ -73,6 +73,9 @@ public:
     void keepAcrossLoads(SceneObject& object);
     /// Raised after a load has replaced the scenes; the new objects are alive, not yet started.
     Event<Scene&> sceneLoaded;
+    /// Raised inside loadScene for a request it takes (a scene of the build list), with the
+    /// scene's name: where the wait for a load begins (the app times a level's load from it).
+    Event<const std::string&> loadRequested;
     /// Adds an already built scene now and brings its objects to life (tools and tests).
     Scene& addScene(std::unique_ptr<Scene> scene);
     /// A root object by name in any loaded or kept scene, or null.

@@ -72,44 +72,37 @@ void StartupReport::watch(GameSession& session) {
     session.runtime().addSystem(*this);
 }
 
-void StartupReport::render() {
-    if (!menuDrawn_ && session_ && session_->menuShown()) menuDrawn_ = true;
-}
+void StartupReport::render() { menuDrawn_ = !menuReported_ && session_ && session_->menuShown(); }
 
-void StartupReport::loadRequested(const std::string& scene) { loads_.push_back({scene, Clock::now(), {}, -1}); }
+void StartupReport::loadRequested(const std::string& scene) { loads_.push_back({scene, Clock::now(), {}, false}); }
 
 void StartupReport::sceneLoaded(engine::Scene& scene) {
-    // A single-mode load completes the requests before it; the last one names the scene built.
+    // A single-mode load completes the requests before it; each names the scene it built.
     for (Load& load : loads_) {
-        if (load.framesSinceBuilt < 0 && load.scene == scene.name()) {
+        if (!load.isBuilt && load.scene == scene.name()) {
             load.built = Clock::now();
-            load.framesSinceBuilt = 0;
+            load.isBuilt = true;
+            return;
         }
     }
 }
 
-void StartupReport::afterFrame() {
+void StartupReport::present() {
     const Clock::time_point now = Clock::now();
-    if (frames_++ == 0) {
-        firstFrameStart_ = lastPhase_;
-        firstFrameMs_ = msBetween(lastPhase_, now);
-    }
-    if (!menuReported_ && menuDrawn_) {
+    if (frames_++ == 0) firstFrameMs_ = msBetween(lastPhase_, now);
+    if (menuDrawn_) {
+        menuDrawn_ = false;
         menuReported_ = true;
         std::string line = "startup: menu interactive " + ms(msBetween(mainStart_, now)) + " ms after main()";
         if (const auto sinceStart = msSinceProcessStart()) line += ", " + ms(*sinceStart) + " ms after the process started";
         line += ", at monotonic " + monotonicSeconds(now) + " s, frame " + std::to_string(frames_) + " (";
         for (const Phase& p : phases_) line += p.name + " " + ms(p.ms) + " ms, ";
-        line += "first frame " + ms(firstFrameMs_) + " ms, frames to the menu " + ms(msBetween(firstFrameStart_, now)) + " ms)";
+        line += "first frame " + ms(firstFrameMs_) + " ms, frames to the menu " + ms(msBetween(lastPhase_, now)) + " ms)";
         engine::log::info(line);
     }
+    // Built at the end of the frame before: this frame is the first drawn with the scene.
     for (auto it = loads_.begin(); it != loads_.end();) {
-        if (it->framesSinceBuilt < 0) {
-            ++it;
-            continue;
-        }
-        // The frame that built it ends first; the next one is the first drawn with the scene.
-        if (++it->framesSinceBuilt < 2) {
+        if (!it->isBuilt) {
             ++it;
             continue;
         }

@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
             std::cout << "tarvex: no display; the autoplay bot plays the first " << kDemoLevels
                       << " levels as a demo (./play --help for the options)\n";
         }
-        startup.watch(session);
+        // A window run says when the menu is first up and how long each load takes to be seen.
+        if (windowed && !options->screenshot) startup.watch(session);
         if (!session.start(options->scene)) return 1;
         startup.phase("entry scene");
 
@@ -143,7 +144,6 @@ int main(int argc, char** argv) {
                 if (windowed) {
                     if (session.window()->quitRequested()) break;
                     session.window()->step();
-                    startup.afterFrame();
                 } else {
                     session.backend().step();
                 }
@@ -163,11 +163,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
         } else {
-            engine::SdlBackend& window = *session.window();
-            for (std::int64_t i = 0; window.isOpen() && !window.quitRequested() && (!frames || i < *frames); ++i) {
-                window.step();
-                startup.afterFrame();
-            }
+            session.window()->run(frames);
         }
 
         if (options->report) {

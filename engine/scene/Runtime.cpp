@@ -384,6 +384,7 @@ void Runtime::frame(float realDelta) {
     for (FrameSystem* s : systems_) s->animate(time_.deltaTime());
     drawnPoses_.prepare(physicsStepFraction());
     for (FrameSystem* s : systems_) s->render();
+    for (FrameSystem* s : systems_) s->present();
 
     endOfFrame();
     time_.endFrame();

@@ -11,7 +11,8 @@
 //  5. Routines waiting for a frame or for seconds.
 //  6. afterUpdate().
 //  7. The animation pass.
-//  8. The frame's drawn poses (DrawnPoses::prepare), then visibility and drawing.
+//  8. The frame's drawn poses (DrawnPoses::prepare), then visibility and drawing, then the
+//     finished picture presented (FrameSystem::present: a window swaps it onto the screen).
 //  9. End of frame: deferred destruction, then a finished scene load replaces the loaded scenes
 //     and raises sceneLoaded.
 // Components that come to life during a pass join the lists from the next pass.

@@ -403,8 +403,9 @@ struct Work {
     double chaserSpeed = 0;                    ///< the chasers' agent speeds, summed
 };
 
-/// Runs the timed frames of a woken arena, sampling what every enemy does after each frame.
-[[gnu::noinline]] void runTimed(Arena& arena, Work& work) {  // apart in a profile
+/// Runs the timed frames of a woken arena, sampling what every enemy does after each frame. Out
+/// of line, so that a profile can take the timed frames apart (callgrind --toggle-collect=*runTimed*).
+[[gnu::noinline]] void runTimed(Arena& arena, Work& work) {
     const std::int64_t shotsBefore = Weapon::ShotsFired();
     std::vector<Enemy::State> last(arena.enemies.size());
     for (std::size_t k = 0; k < arena.enemies.size(); ++k) last[k] = arena.enemies[k]->GetState();

@@ -338,7 +338,8 @@ void Runtime::runPass(const char* hook) {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
         // A component whose class leaves the hook empty is not read again (bones, bodies,
-        // colliders and renderers are most of a level's components, scattered in memory).
+        // colliders and renderers are most of a level's components, scattered in memory). The
+        // empty base hook sets the bit, so an override must never call it.
         if (liveHookless_[i] & Hookless) continue;
         Component* c = live_[i];
         if (!c || !c->started_ || !c->live_ || c->isDoomed()) continue;

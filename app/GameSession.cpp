@@ -362,6 +362,16 @@ bool GameSession::start(std::string_view scene) {
 
 std::string GameSession::report() const { return reportFields().dump(2); }
 
+bool GameSession::menuShown() const {
+    using Orbin::WindowsManager::WindowManager;
+    WindowManager* wm = WindowManager::Instance();
+    if (!wm) return false;
+    for (const auto& w : wm->_windows) {
+        if (w && w->window == Orbin::WindowsManager::Windows::Menu && w->windowCanvas && w->windowCanvas->isEnabled()) return true;
+    }
+    return false;
+}
+
 nlohmann::ordered_json GameSession::reportFields() const {
     using Orbin::WindowsManager::WindowManager;
     nlohmann::ordered_json r;

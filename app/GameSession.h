@@ -79,6 +79,8 @@ public:
     /// from the camera; "doors" shows each elevator the same way (its doorway), open or shut;
     /// "windowsShown" says which windows the screen shows (their canvases on); "weaponReady" says whether the pistol in hand is at rest, ready to fire.
     std::string report() const;
+    /// Whether the screen shows the menu window now (its canvas on).
+    bool menuShown() const;
     /// The same summary as fields: what the autoplay bot sees of the game.
     nlohmann::ordered_json reportFields() const;
     /// A fingerprint of the run's state as 16 hex digits (engine::StateHash, FNV-1a 64), so two

@@ -12,6 +12,7 @@
 #include "app/ClosingLine.h"
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
+#include "app/StartupReport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ResidentMemory.h"
 #include "src/shared/LevelsData.h"
@@ -23,6 +24,7 @@ constexpr std::int64_t kAutoplayFramesPerLevel = 36000;  ///< ten minutes of fra
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvex_app::StartupReport startup;  // its clock starts here
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
             }
         }
         tarvex_app::GameSession session({options->contentDir, options->dataDir, options->seed});
+        startup.phase("session");
         session.setVibration(options->vibration);
         session.setDebugButtons(options->debug);
         if (!options->javaClassPath.empty()) session.openJava(options->javaClassPath);
@@ -87,12 +90,16 @@ int main(int argc, char** argv) {
             w.fixedStep = options->screenshot.has_value();
             w.dataDir = options->dataDir;
             windowed = session.openWindow(w);
+            startup.phase("window");
             if (!windowed && options->screenshot) {
                 std::cerr << "tarvex: --screenshot needs an OpenGL context, and none could be made\n";
                 return 1;
             }
             // A screenshot run is for pictures: it stays silent, like a headless one.
-            if (windowed && !options->screenshot) session.openAudio(options->mute);
+            if (windowed && !options->screenshot) {
+                session.openAudio(options->mute);
+                startup.phase("audio");
+            }
         }
         if (script) {
             if (windowed) {
@@ -115,7 +122,10 @@ int main(int argc, char** argv) {
             std::cout << "tarvex: no display; the autoplay bot plays the first " << kDemoLevels
                       << " levels as a demo (./play --help for the options)\n";
         }
+        // A window run says when the menu is first up and how long each load takes to be seen.
+        if (windowed && !options->screenshot) startup.watch(session);
         if (!session.start(options->scene)) return 1;
+        startup.phase("entry scene");
 
         std::optional<std::int64_t> frames = options->frames;
         if (options->seconds) frames = static_cast<std::int64_t>(std::llround(*options->seconds * 60.0));

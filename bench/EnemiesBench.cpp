@@ -1,8 +1,9 @@
-// 200 ranged enemies awake in one level: the frame's work for their agents, their range and
-// sight tests, their bone bodies and bullets, and their animation.
+// Ranged enemies awake in one level (50, 100 and 200 of them): the frame's work for their
+// agents, their range and sight tests, their bone bodies and bullets, and their animation, and
+// how it grows with the crowd.
 //
 // The arena is level-sized (a 40 × 60 m floor, walls round it, cover and pillars inside), its
-// navigation mesh baked from that static geometry. Under one GameZone stand 200 ranged enemies
+// navigation mesh baked from that static geometry. Under one GameZone stand the ranged enemies
 // built as a level's are: the root in code (tag "Enemy", a capsule, a kinematic body, an agent,
 // RangedEnemy with its EnemyData and fire point), the model from templates/anim/EnemyBody.json
 // (15 bones with kinematic bodies and joints, the Ragdoll, the animator) with
@@ -22,9 +23,14 @@
 // pistol's grip). Afterwards every enemy must be alive and FireReady, the chasers must have
 // moved, enemies must have cast their sight rays (seen as shots by many different enemies) and
 // bullets must have been fired, or the run fails.
+//
+// Sizes: BM_RangedEnemies/enemies:N builds the arena with N enemies (10 abreast, N / 10 rows)
+// and, in turns with it, one with 50 (bench/SizedTurns.h), each iteration a fresh arena of
+// each; `growth` is a frame of N over a frame of 50, timed within the run.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -32,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SizedTurns.h"
 #include "bench/ThreadClock.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -78,11 +85,10 @@ using Tarvex::Runtime::CharacterSystem::Weapon;
 using Tarvex::Runtime::LevelSystem::GameZone;
 using Tarvex::Runtime::LevelSystem::LevelController;
 
-constexpr int kColumns = 10;              ///< enemies across the arena
-constexpr int kRows = 20;                 ///< enemies along it
-constexpr int kEnemies = kColumns * kRows;
+constexpr int kColumns = 10;              ///< enemies across the arena (a row each 1.5 m along it)
+constexpr int kBaseEnemies = 50;          ///< the size the others are timed in turns with
 constexpr float kFrame = 1.0f / 60.0f;   ///< the game's frame
-constexpr int kFramesPerIteration = 60;  ///< one second of play
+constexpr int kTimedFrames = 120;        ///< two seconds of play, timed in each arena
 constexpr int kMaxWakeFrames = 900;      ///< to reach the fire points
 constexpr float kLoopRadius = 6.0f;      ///< of the player's run, metres
 constexpr float kLoopSpeed = 2.5f;       ///< of the player's run, metres / s
@@ -173,9 +179,9 @@ private:
 };
 
 /// The level: the runtime with the game's worlds in the game's order, the arena, the player and
-/// the 200 enemies under their zone.
+/// `count` enemies under their zone.
 struct Arena {
-    Arena() : lib(TARVEX_CONTENT_DIR) {
+    explicit Arena(int count) : count(count), lib(TARVEX_CONTENT_DIR) {
         Tarvex::registerGameTypes();
         engine::AudioSystem::setContentRoot(lib.root());
         settings = lib.loadProjectSettings().value_or(engine::ProjectSettings{});
@@ -288,7 +294,7 @@ struct Arena {
         trigger.setTrigger(true);
         zone = &zoneObject.addComponent<GameZone>();
 
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row * kColumns < count; ++row) {
             for (int column = 0; column < kColumns; ++column) {
                 const Vec3 at{-13.5f + 3.0f * static_cast<float>(column), 0, 1.5f * static_cast<float>(row)};
                 engine::SceneObject& root = runtime->createObject("Enemy", &zoneObject.transform());
@@ -344,6 +350,7 @@ struct Arena {
         runtime->frame(kFrame);
     }
 
+    int count;  ///< enemies in the zone
     engine::ContentLibrary lib;
     engine::ProjectSettings settings;
     Clock clock;
@@ -368,99 +375,150 @@ struct Arena {
 std::string wake(Arena& arena) {
     arena.frame();  // everything starts; the player stands outside the zone
     if (arena.level->GetCharacter() != arena.player) return "the player did not register with the level";
-    if (arena.zone->enemies.size() != static_cast<std::size_t>(kEnemies)) return "not every enemy registered with the zone";
+    if (arena.zone->enemies.size() != static_cast<std::size_t>(arena.count)) return "not every enemy registered with the zone";
     arena.player->transform().setPosition({0, 1.0f, -27.5f});  // into the zone's trigger
     for (int i = 0; i < kMaxWakeFrames; ++i) {
         arena.frame();
         int ready = 0;
         for (const RangedEnemy* e : arena.enemies) ready += e->FireReady() ? 1 : 0;
-        if (ready == kEnemies) break;
+        if (ready == arena.count) break;
     }
     if (arena.zone->Activations() < 1) return "the player's walk into the zone did not activate it";
     int ready = 0;
     for (const RangedEnemy* e : arena.enemies) ready += e->FireReady() ? 1 : 0;
-    if (ready != kEnemies) return "only " + std::to_string(ready) + " enemies reached their fire points";
+    if (ready != arena.count) return "only " + std::to_string(ready) + " enemies reached their fire points";
     // The player runs its loop from here; the enemies chase it for two seconds before the timing.
     arena.running = true;
     for (int i = 0; i < 120; ++i) arena.frame();
     return {};
 }
 
-void BM_TwoHundredRangedEnemies(benchmark::State& state) {
-    Arena arena;
-    if (std::string problem = arena.build(); !problem.empty()) {
-        state.SkipWithError(problem.c_str());
-        return;
-    }
-    if (std::string problem = wake(arena); !problem.empty()) {
-        state.SkipWithError(problem.c_str());
-        return;
-    }
+/// What one arena did over its timed frames, besides the time of its parts (its Clock).
+struct Work {
+    std::int64_t shots = 0;                    ///< shots fired
+    std::set<const RangedEnemy*> shooters;     ///< enemies that went into Recoil
+    std::int64_t chaserSamples = 0;            ///< enemies in Idle (chasing), summed over the frames
+    std::int64_t movingChasers = 0;            ///< of those, faster than 0.1 m/s
+    std::int64_t aimingSamples = 0;            ///< enemies Aiming, summed over the frames
+    double chaserSpeed = 0;                    ///< the chasers' agent speeds, summed
+};
 
+/// Runs the timed frames of a woken arena, sampling what every enemy does after each frame. Out
+/// of line, so that a profile can take the timed frames apart (callgrind --toggle-collect=*runTimed*).
+[[gnu::noinline]] void runTimed(Arena& arena, Work& work) {
     const std::int64_t shotsBefore = Weapon::ShotsFired();
-    std::set<const RangedEnemy*> shooters;
     std::vector<Enemy::State> last(arena.enemies.size());
-    std::int64_t frames = 0, chaserSamples = 0, movingChasers = 0, aimingSamples = 0;
-    double chaserSpeed = 0;
-    for (auto _ : state) {
-        const double before = arena.clock.physics + arena.clock.update + arena.clock.animation;
-        arena.clock.timing = true;
-        for (int f = 0; f < kFramesPerIteration; ++f) {
-            arena.frame();
-            for (std::size_t k = 0; k < arena.enemies.size(); ++k) {
-                const RangedEnemy* e = arena.enemies[k];
-                const Enemy::State s = e->GetState();
-                if (s == Enemy::State::Recoil && last[k] != Enemy::State::Recoil) shooters.insert(e);
-                last[k] = s;
-                if (s == Enemy::State::Aiming) ++aimingSamples;
-                if (s != Enemy::State::Idle) continue;
-                const engine::NavMeshAgent* agent = e->Agent();
-                const float speed = agent ? engine::length(agent->velocity()) : 0.0f;
-                ++chaserSamples;
-                chaserSpeed += speed;
-                movingChasers += speed > 0.1f ? 1 : 0;
-            }
+    for (std::size_t k = 0; k < arena.enemies.size(); ++k) last[k] = arena.enemies[k]->GetState();
+    arena.clock.timing = true;
+    for (int f = 0; f < kTimedFrames; ++f) {
+        arena.frame();
+        for (std::size_t k = 0; k < arena.enemies.size(); ++k) {
+            const RangedEnemy* e = arena.enemies[k];
+            const Enemy::State s = e->GetState();
+            if (s == Enemy::State::Recoil && last[k] != Enemy::State::Recoil) work.shooters.insert(e);
+            last[k] = s;
+            if (s == Enemy::State::Aiming) ++work.aimingSamples;
+            if (s != Enemy::State::Idle) continue;
+            const engine::NavMeshAgent* agent = e->Agent();
+            const float speed = agent ? engine::length(agent->velocity()) : 0.0f;
+            ++work.chaserSamples;
+            work.chaserSpeed += speed;
+            work.movingChasers += speed > 0.1f ? 1 : 0;
         }
-        arena.clock.timing = false;
-        frames += kFramesPerIteration;
-        state.SetIterationTime(arena.clock.physics + arena.clock.update + arena.clock.animation - before);
     }
+    arena.clock.timing = false;
+    work.shots = Weapon::ShotsFired() - shotsBefore;
+}
 
-    // The work: all alive and awake, the chasers walking, sight rays meeting the player.
+/// What is wrong with the work of an arena of `count` enemies, or empty: all alive and awake,
+/// the chasers walking, sight rays meeting the player (shots from one enemy in 25 at least).
+std::string checkWork(const Arena& arena, const Work& work) {
     int alive = 0, ready = 0;
     for (const RangedEnemy* e : arena.enemies) {
         alive += e->IsAlive() ? 1 : 0;
         ready += e->FireReady() ? 1 : 0;
     }
-    const std::int64_t shots = Weapon::ShotsFired() - shotsBefore;
-    const double meanChaserSpeed = chaserSamples ? chaserSpeed / static_cast<double>(chaserSamples) : 0.0;
-    const double movingShare = chaserSamples ? static_cast<double>(movingChasers) / static_cast<double>(chaserSamples) : 0.0;
-    std::string problem;
-    if (alive != kEnemies || ready != kEnemies) {
-        problem = std::to_string(alive) + " enemies alive and " + std::to_string(ready) + " FireReady of " + std::to_string(kEnemies);
-    } else if (chaserSamples == 0 || movingShare < 0.5) {
-        problem = "the chasers hardly moved: " + std::to_string(movingShare) + " of them faster than 0.1 m/s";
-    } else if (shots < 10 || shooters.size() < 10) {
-        problem = "too few shots: " + std::to_string(shots) + " by " + std::to_string(shooters.size()) + " enemies";
+    const double movingShare =
+        work.chaserSamples ? static_cast<double>(work.movingChasers) / static_cast<double>(work.chaserSamples) : 0.0;
+    const std::size_t fewestShooters = static_cast<std::size_t>(std::max(2, arena.count / 25));
+    if (alive != arena.count || ready != arena.count) {
+        return std::to_string(alive) + " enemies alive and " + std::to_string(ready) + " FireReady of " + std::to_string(arena.count);
     }
-    if (!problem.empty()) {
-        state.SkipWithError(problem.c_str());
-        return;
+    if (work.chaserSamples == 0 || movingShare < 0.5) {
+        return "the chasers hardly moved: " + std::to_string(movingShare) + " of them faster than 0.1 m/s";
     }
-    const double perFrame = 1e3 / static_cast<double>(frames);
-    state.counters["physics_ms"] = arena.clock.physics * perFrame;
-    state.counters["step_components_ms"] = arena.clock.components * perFrame;
-    state.counters["step_crowd_ms"] = arena.clock.crowd * perFrame;
-    state.counters["step_simulation_ms"] = arena.clock.simulation * perFrame;
-    state.counters["update_ms"] = arena.clock.update * perFrame;
-    state.counters["animation_ms"] = arena.clock.animation * perFrame;
-    state.counters["frame_ms"] = (arena.clock.physics + arena.clock.update + arena.clock.animation) * perFrame;
-    state.counters["shots_per_s"] = static_cast<double>(shots) / (static_cast<double>(frames) * kFrame);
-    state.counters["shooters"] = static_cast<double>(shooters.size());
-    state.counters["chaser_speed"] = meanChaserSpeed;
-    state.counters["chasers_moving"] = movingShare;
-    state.counters["aiming"] = static_cast<double>(aimingSamples) / static_cast<double>(frames);
+    if (work.shots < static_cast<std::int64_t>(fewestShooters) || work.shooters.size() < fewestShooters) {
+        return "too few shots among " + std::to_string(arena.count) + ": " + std::to_string(work.shots) + " by " +
+               std::to_string(work.shooters.size()) + " enemies";
+    }
+    return {};
 }
-BENCHMARK(BM_TwoHundredRangedEnemies)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_RangedEnemies(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    Clock sized;  // the parts of the sized arenas, summed
+    Work sizedWork;
+    std::int64_t sizedFrames = 0, shooters = 0, arenas = 0;
+    const bench::SizedTurnTotals totals = bench::timeInTurns(state, size, kBaseEnemies, [&](int count, std::string& problem) {
+        Arena arena(count);
+        if (std::string p = arena.build(); !p.empty()) {
+            problem = p;
+            return 0.0;
+        }
+        if (std::string p = wake(arena); !p.empty()) {
+            problem = p;
+            return 0.0;
+        }
+        Work work;
+        runTimed(arena, work);
+        if (std::string p = checkWork(arena, work); !p.empty()) {
+            problem = p;
+            return 0.0;
+        }
+        const Clock& c = arena.clock;
+        if (count == size) {
+            sized.physics += c.physics;
+            sized.components += c.components;
+            sized.crowd += c.crowd;
+            sized.simulation += c.simulation;
+            sized.update += c.update;
+            sized.animation += c.animation;
+            sizedWork.shots += work.shots;
+            shooters += static_cast<std::int64_t>(work.shooters.size());
+            sizedWork.chaserSamples += work.chaserSamples;
+            sizedWork.movingChasers += work.movingChasers;
+            sizedWork.aimingSamples += work.aimingSamples;
+            sizedWork.chaserSpeed += work.chaserSpeed;
+            sizedFrames += kTimedFrames;
+            ++arenas;
+        }
+        return c.physics + c.update + c.animation;
+    });
+    if (sizedFrames == 0) return;
+
+    const double perFrame = 1e3 / static_cast<double>(sizedFrames);
+    const double frameMs = totals.sized * perFrame;
+    state.counters["enemies"] = size;
+    state.counters["frame_ms"] = frameMs;
+    state.counters["per_enemy_us"] = frameMs * 1e3 / size;
+    state.counters["physics_ms"] = sized.physics * perFrame;
+    state.counters["step_components_ms"] = sized.components * perFrame;
+    state.counters["step_crowd_ms"] = sized.crowd * perFrame;
+    state.counters["step_simulation_ms"] = sized.simulation * perFrame;
+    state.counters["update_ms"] = sized.update * perFrame;
+    state.counters["animation_ms"] = sized.animation * perFrame;
+    if (size != kBaseEnemies && totals.base > 0) {
+        state.counters["growth"] = totals.sized / totals.base;
+        state.counters["growth_per_enemy"] = totals.sized / totals.base * kBaseEnemies / size;
+    }
+    const double frames = static_cast<double>(sizedFrames);
+    state.counters["shots_per_s"] = static_cast<double>(sizedWork.shots) / (frames * kFrame);
+    state.counters["shooters"] = static_cast<double>(shooters) / static_cast<double>(arenas);  // per arena
+    state.counters["chaser_speed"] = sizedWork.chaserSamples ? sizedWork.chaserSpeed / static_cast<double>(sizedWork.chaserSamples) : 0.0;
+    state.counters["chasers_moving"] =
+        sizedWork.chaserSamples ? static_cast<double>(sizedWork.movingChasers) / static_cast<double>(sizedWork.chaserSamples) : 0.0;
+    state.counters["aiming"] = static_cast<double>(sizedWork.aimingSamples) / frames;
+}
+BENCHMARK(BM_RangedEnemies)->ArgName("enemies")->Arg(50)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

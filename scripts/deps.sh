@@ -16,18 +16,22 @@ TARVEX_PACKAGES=(
   clang libclang-rt-14-dev
 )
 
+# The packages of those named that are not installed, one a line (one dpkg-query for all: the
+# check runs before every ./play, so it is kept to a few milliseconds).
 missing_packages() {
-  local p
-  for p in "${TARVEX_PACKAGES[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  local installed p
+  installed=" $(dpkg-query -W -f='${Package}=${Status} ' "$@" 2>/dev/null || true)"
+  for p in "$@"; do
+    if [[ "$installed" != *" $p=install ok installed "* ]]; then
       printf '%s\n' "$p"
     fi
   done
 }
 
-ensure_deps() {
+# Installs those of the named packages that are missing (as root), or says how to and fails.
+ensure_packages() {
   local missing
-  missing=$(missing_packages | tr '\n' ' ')
+  missing=$(missing_packages "$@" | tr '\n' ' ')
   [ -z "${missing// /}" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing missing packages: $missing" >&2
@@ -39,4 +43,8 @@ ensure_deps() {
     echo "  sudo apt-get install $missing" >&2
     exit 1
   fi
+}
+
+ensure_deps() {
+  ensure_packages "${TARVEX_PACKAGES[@]}"
 }

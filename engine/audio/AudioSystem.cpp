@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -36,6 +41,36 @@ int mixVolume(float volume) {
     return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
 }
 
+/// Whether any sound output could answer: a sound card the kernel lists (what ALSA opens) or a
+/// PulseAudio or PipeWire server's socket. SDL tries its drivers in turn, and shutting its ALSA
+/// driver down after a failed opening joins ALSA's hot-plug thread, which sleeps 100 ms between
+/// looks: on a machine with neither, the dummy driver is taken at once instead.
+bool soundOutputReachable() {
+    std::error_code ec;
+    const auto exists = [&](const std::filesystem::path& p) { return std::filesystem::exists(p, ec); };
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (set("PULSE_SERVER") || set("PIPEWIRE_REMOTE") || set("AUDIODEV")) return true;
+    if (const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR"); runtimeDir && *runtimeDir) {
+        const std::filesystem::path dir(runtimeDir);
+        if (exists(dir / "pulse" / "native") || exists(dir / "pipewire-0")) return true;
+    }
+    if (exists("/run/pulse/native") || exists("/var/run/pulse/native")) return true;
+    // The kernel's list: one line per card, or " --- no soundcards ---".
+    if (std::ifstream cards("/proc/asound/cards"); cards) {
+        std::string line;
+        while (std::getline(cards, line)) {
+            if (line.find("no soundcards") != std::string::npos) return false;
+            if (line.find_first_not_of(" \t") != std::string::npos) return true;
+        }
+        return false;
+    }
+    // No list: a Linux kernel without sound (no /proc/asound) has no card; elsewhere SDL looks.
+    return !exists("/proc/self/stat");
+}
+
 void quitAudioSubsystem() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (SDL_WasInit(0) == 0) SDL_Quit();
@@ -49,7 +84,10 @@ AudioSystem::AudioSystem() {
         return;
     }
     std::string reason;
-    if (!tryOpen(reason)) {
+    const char* asked = std::getenv("SDL_AUDIODRIVER");
+    const bool look = (asked && *asked) || soundOutputReachable();
+    if (!look) reason = "no sound card and no sound server";
+    if (!look || !tryOpen(reason)) {
         log::info("no sound device (" + reason + "): sound plays through the dummy audio driver");
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         std::string again;

@@ -66,6 +66,8 @@ SdlBackend::SdlBackend(Runtime& runtime, const Options& options) : runtime_(runt
         return;
     }
     renderSystem_ = std::make_unique<RenderSystem>(runtime_, device_.get());
+    presenter_ = std::make_unique<Presenter>(*this);
+    runtime_.addSystem(*presenter_);
     resized();
     log::info("window " + std::to_string(pixelWidth_) + "x" + std::to_string(pixelHeight_) + " pixels, " +
               (window_->isGles() ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " on the \"" + window_->driver() + "\" video driver");
@@ -74,6 +76,8 @@ SdlBackend::SdlBackend(Runtime& runtime, const Options& options) : runtime_(runt
 SdlBackend::~SdlBackend() {
     // The render system and the device let go of their GL objects while the context is current.
     if (window_) window_->makeCurrent();
+    if (presenter_ && Runtime::currentOrNull() == &runtime_) runtime_.removeSystem(*presenter_);
+    presenter_.reset();
     renderSystem_.reset();
     device_.reset();
     window_.reset();
@@ -102,9 +106,15 @@ void SdlBackend::step() {
         for (const PointerEvent& e : runtime_.queuedPointers()) recorder_->write({clock_ + delta, e});
     }
     clock_ += delta;
-    runtime_.frame(static_cast<float>(delta));
+    runtime_.frame(static_cast<float>(delta));  // presents the picture once it is drawn
     ++frames_;
 
+    const double work = secondsSince(start);
+    renderSystem_->stats().frameMs = work * 1000.0;
+    if (!options_.fixedStep && period > work) std::this_thread::sleep_for(std::chrono::duration<double>(period - work));
+}
+
+void SdlBackend::present() {
     if (screenshot_) {
         const std::filesystem::path file = *screenshot_;
         screenshot_.reset();
@@ -114,10 +124,6 @@ void SdlBackend::step() {
         }
     }
     window_->swap();
-
-    const double work = secondsSince(start);
-    renderSystem_->stats().frameMs = work * 1000.0;
-    if (!options_.fixedStep && period > work) std::this_thread::sleep_for(std::chrono::duration<double>(period - work));
 }
 
 void SdlBackend::run(std::optional<std::int64_t> frames) {

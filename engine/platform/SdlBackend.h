@@ -21,6 +21,7 @@
 #include "engine/content/PointerScript.h"
 #include "engine/math/Vec2.h"
 #include "engine/platform/FingerIds.h"
+#include "engine/scene/FrameSystem.h"
 #include "engine/scene/Runtime.h"
 
 namespace engine {
@@ -55,7 +56,8 @@ public:
     /// on the runtime by anyone) is written to `recorder` with the frame clock's end time, as the
     /// headless backend does. Null stops recording; the recorder outlives its use.
     void setRecorder(PointerScriptWriter* recorder) { recorder_ = recorder; }
-    /// One frame: window events to pointers, the engine frame, the picture shown, the pacing sleep.
+    /// One frame: window events to pointers, the engine frame (whose picture is shown as soon as
+    /// it is drawn, before the end of the frame: see FrameSystem::present), the pacing sleep.
     void step();
     /// Frames until a quit, or until `frames` more have run.
     void run(std::optional<std::int64_t> frames = std::nullopt);
@@ -74,6 +76,17 @@ public:
     RenderSystem* renderSystem() const { return renderSystem_.get(); }
 
 private:
+    /// The window's slot after drawing: a requested screenshot, then the swap.
+    class Presenter final : public FrameSystem {
+    public:
+        explicit Presenter(SdlBackend& backend) : backend_(backend) {}
+        void present() override { backend_.present(); }
+
+    private:
+        SdlBackend& backend_;  ///< whose window shows the picture
+    };
+
+    void present();
     void pollEvents();
     void resized();
     void pointer(PointerEvent::Type type, int id, const Vec2& position);
@@ -90,6 +103,7 @@ private:
     std::unique_ptr<GlWindow> window_;              ///< window and context
     std::unique_ptr<GlDevice> device_;              ///< needs the context
     std::unique_ptr<RenderSystem> renderSystem_;    ///< draws with the device
+    std::unique_ptr<Presenter> presenter_;          ///< registered after the render system
     int pixelWidth_ = 1;                            ///< drawable size
     int pixelHeight_ = 1;                           ///< drawable size
     float pixelsPerPointX_ = 1.0f;                  ///< drawable / window size

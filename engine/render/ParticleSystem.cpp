@@ -125,7 +125,6 @@ void ParticleSystem::created() {
 }
 
 void ParticleSystem::update() {
-    Renderer::update();
     const float dt = useUnscaledTime ? Time::current().unscaledDeltaTime() : Time::current().deltaTime();
 
     if (dt > 0.0f && !particles_.empty()) {

@@ -647,7 +647,13 @@ void RenderSystem::render() {
     collectBaseCameras();
     if (device_) {
         const RenderPipelineSettings& settings = RenderPipelineSettings::active();
-        device_->impl().beginFrame(settings.renderScale, settings.msaaSamples);
+        // No camera, no 3D view: the screen is cleared straight, with no view target made (tens
+        // of megabytes at four samples) or resolved for nothing, as in a game's first frames.
+        if (s.baseCameras.empty()) {
+            device_->impl().beginFrame(1.0f, 1);
+        } else {
+            device_->impl().beginFrame(settings.renderScale, settings.msaaSamples);
+        }
     }
     if (device_ && s.baseCameras.empty()) device_->impl().clearScreen();
     for (const Camera* base : s.baseCameras) {

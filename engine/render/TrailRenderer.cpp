@@ -23,7 +23,6 @@ void TrailRenderer::describe(Fields<TrailRenderer>& f) {
 }
 
 void TrailRenderer::update() {
-    Renderer::update();
     const float dt = Time::current().deltaTime();
     for (Point& p : points_) p.age += dt;
     std::erase_if(points_, [this](const Point& p) { return p.age >= time; });

@@ -22,6 +22,10 @@ public:
     virtual void animate(float /*scaledDelta*/) {}
     /// Visibility and drawing (a headless run computes visibility only).
     virtual void render() {}
+    /// After every system's render(), before the end of the frame: the picture is finished, and
+    /// a window shows it here, so the end of the frame's work (removals, the build of a finished
+    /// load) comes after the player sees the frame rather than before.
+    virtual void present() {}
 };
 
 }  // namespace engine

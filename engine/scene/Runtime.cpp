@@ -48,6 +48,8 @@ void Runtime::loadScene(std::string_view name) {
         return;
     }
     pendingLoads_.push_back({std::string(name), index});
+    const std::string requested = pendingLoads_.back().name;  // a handler may ask for more loads
+    loadRequested.raise(requested);
 }
 
 void Runtime::loadScene(int buildIndex) {
@@ -56,7 +58,9 @@ void Runtime::loadScene(int buildIndex) {
                    std::to_string(settings_.buildList.size()) + " scenes");
         return;
     }
-    pendingLoads_.push_back({settings_.buildList[static_cast<std::size_t>(buildIndex)], buildIndex});
+    const std::string requested = settings_.buildList[static_cast<std::size_t>(buildIndex)];
+    pendingLoads_.push_back({requested, buildIndex});
+    loadRequested.raise(requested);
 }
 
 Scene& Runtime::activeScene() {
@@ -216,6 +220,7 @@ void Runtime::awaken(Component& c) {
         c.awake_ = true;
         c.liveIndex_ = live_.size();
         live_.push_back(&c);
+        liveHookless_.push_back(0);
         callHook(c, "created", [&] { c.created(); });
     }
     if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy() && !c.isDoomed()) {
@@ -334,13 +339,18 @@ void Runtime::runStarts() {
     }
 }
 
-template <void (Component::*Hook)()>
+template <void (Component::*Hook)(), std::uint8_t Hookless>
 void Runtime::runPass(const char* hook) {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        // A component whose class leaves the hook empty is not read again (bones, bodies,
+        // colliders and renderers are most of a level's components, scattered in memory). The
+        // empty base hook sets the bit, so an override must never call it.
+        if (liveHookless_[i] & Hookless) continue;
         Component* c = live_[i];
         if (!c || !c->started_ || !c->live_ || c->isDoomed()) continue;
         callHook(*c, hook, [&] { (c->*Hook)(); });
+        if (live_[i] == c && (c->hookless_ & Hookless)) liveHookless_[i] |= Hookless;
     }
 }
 
@@ -364,7 +374,7 @@ void Runtime::frame(float realDelta) {
         ++steps;
         time_.setInPhysicsStep(true);
         runStarts();
-        runPass<&Component::physicsStep>("physicsStep");
+        runPass<&Component::physicsStep, Component::kHooklessPhysicsStep>("physicsStep");
         for (FrameSystem* s : systems_) s->simulatePhysics(static_cast<float>(step));
         routines_.resumePhysicsWaits();
         time_.setInPhysicsStep(false);
@@ -390,12 +400,13 @@ void Runtime::frame(float realDelta) {
     }
 
     runStarts();
-    runPass<&Component::update>("update");
+    runPass<&Component::update, Component::kHooklessUpdate>("update");
     routines_.resumeFrameWaits();
-    runPass<&Component::afterUpdate>("afterUpdate");
+    runPass<&Component::afterUpdate, Component::kHooklessAfterUpdate>("afterUpdate");
     for (FrameSystem* s : systems_) s->animate(time_.deltaTime());
     drawnPoses_.prepare(physicsStepFraction());
     for (FrameSystem* s : systems_) s->render();
+    for (FrameSystem* s : systems_) s->present();
 
     endOfFrame();
     time_.endFrame();
@@ -418,8 +429,16 @@ void Runtime::endOfFrame() {
         }
     }
     if (liveHoles_ > 0) {
-        std::erase(live_, nullptr);
-        for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < live_.size(); ++i) {
+            if (!live_[i]) continue;
+            live_[kept] = live_[i];
+            liveHookless_[kept] = liveHookless_[i];
+            live_[kept]->liveIndex_ = kept;
+            ++kept;
+        }
+        live_.resize(kept);
+        liveHookless_.resize(kept);
         liveHoles_ = 0;
     }
 

@@ -11,7 +11,8 @@
 //  5. Routines waiting for a frame or for seconds.
 //  6. afterUpdate().
 //  7. The animation pass.
-//  8. The frame's drawn poses (DrawnPoses::prepare), then visibility and drawing.
+//  8. The frame's drawn poses (DrawnPoses::prepare), then visibility and drawing, then the
+//     finished picture presented (FrameSystem::present: a window swaps it onto the screen).
 //  9. End of frame: deferred destruction, then a finished scene load raises scenesUnloading,
 //     replaces the loaded scenes and raises sceneLoaded.
 // Components that come to life during a pass join the lists from the next pass.
@@ -77,6 +78,9 @@ public:
     Event<> scenesUnloading;
     /// Raised after a load has replaced the scenes; the new objects are alive, not yet started.
     Event<Scene&> sceneLoaded;
+    /// Raised inside loadScene for a request it takes (a scene of the build list), with the
+    /// scene's name: where the wait for a load begins (the app times a level's load from it).
+    Event<const std::string&> loadRequested;
     /// Adds an already built scene now and brings its objects to life (tools and tests).
     Scene& addScene(std::unique_ptr<Scene> scene);
     /// A root object by name in any loaded or kept scene, or null.
@@ -138,7 +142,9 @@ private:
     };
 
     void runStarts();
-    template <void (Component::*Hook)()>
+    /// One per-frame pass over the live components, skipping those whose class leaves the hook
+    /// (`Hookless`, a Component::kHookless… bit) empty, by the flag kept beside the list.
+    template <void (Component::*Hook)(), std::uint8_t Hookless>
     void runPass(const char* hook);
     void endOfFrame();
     void finishLoad(const Pending& load);
@@ -162,6 +168,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the last one active
     std::vector<Pending> pendingLoads_;           ///< in request order
     std::vector<Component*> live_;                ///< alive components in order of coming to life
+    std::vector<std::uint8_t> liveHookless_;      ///< beside live_: the per-frame hooks each one's class leaves empty
     std::vector<Component*> pendingStart_;        ///< live, started() not yet run
     std::vector<Component*> startBatch_;          ///< the round of starts being run
     std::size_t liveHoles_ = 0;                   ///< null entries in live_ awaiting compaction

@@ -1,5 +1,6 @@
 // Scene loads: asynchronous, single mode, kept objects, the scene-loaded notification.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,35 @@ TEST_F(SceneLoadTest, LoadCompletesAtTheEndOfAFrameAndReplacesEverythingNotKept)
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"new.started", "crate.started", "keeper.update", "new.update",
                                                    "crate.update", "keeper.afterUpdate", "new.afterUpdate",
                                                    "crate.afterUpdate"}));
+}
+
+/// Logs the drawing slot and the presenting of the picture into the hook log.
+class PictureLog final : public engine::FrameSystem {
+public:
+    void render() override { hookLog().push_back("render"); }
+    void present() override { hookLog().push_back("present"); }
+};
+
+TEST_F(SceneLoadTest, RequestsAreHeardAsTheyAreMadeAndThePictureIsShownBeforeTheLoadIsBuilt) {
+    std::vector<std::string> requests;
+    runtime->loadRequested.subscribe([&](const std::string& name) { requests.push_back(name); });
+    PictureLog picture;
+    runtime->addSystem(picture);
+    runtime->loadScene("First");
+    runtime->loadScene(1);
+    runtime->loadScene("Nowhere");  // refused: not heard
+    runtime->loadScene(42);
+    EXPECT_EQ(requests, (std::vector<std::string>{"First", "Second"}));
+
+    runtime->frame(0.01f);
+    // Both loads complete in turn at the end of the frame, after the picture was presented.
+    const std::vector<std::string> log = takeLog();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "render");
+    EXPECT_EQ(log[1], "present");
+    EXPECT_EQ(log.back(), "sceneLoaded.Second");
+    EXPECT_NE(std::find(log.begin(), log.end(), "sceneLoaded.First"), log.end());
+    runtime->removeSystem(picture);
 }
 
 TEST_F(SceneLoadTest, EveryBuiltObjectAndComponentKeepsTheFileAndPointerItCameFrom) {

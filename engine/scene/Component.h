@@ -16,7 +16,6 @@
 // the per-frame or physics hooks. A hook that throws is logged with the object's path, the
 // component type and the hook, and the frame goes on.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,11 +76,9 @@ public:
     virtual void enabled() {}
     virtual void disabled() {}
     virtual void started() {}
-    // The three per-frame hooks note, when their empty base runs, that the class leaves them as
-    // they are, so the runtime's passes skip the component from then on without reading it.
-    virtual void physicsStep() { hookless_ |= kHooklessPhysicsStep; }
-    virtual void update() { hookless_ |= kHooklessUpdate; }
-    virtual void afterUpdate() { hookless_ |= kHooklessAfterUpdate; }
+    virtual void physicsStep() {}
+    virtual void update() {}
+    virtual void afterUpdate() {}
     virtual void destroying() {}
     virtual void triggerEntered(Collider&) {}
     virtual void triggerStayed(Collider&) {}
@@ -106,11 +103,6 @@ private:
     bool doomed_ = false;            ///< destroy() was called on this component
     bool queuedForStart_ = false;    ///< waiting in the runtime's start list
     std::size_t liveIndex_ = 0;      ///< place in the runtime's component list
-    std::uint8_t hookless_ = 0;      ///< per-frame hooks its class leaves empty (the bits below)
-
-    static constexpr std::uint8_t kHooklessPhysicsStep = 1;  ///< physicsStep() not overridden
-    static constexpr std::uint8_t kHooklessUpdate = 2;       ///< update() not overridden
-    static constexpr std::uint8_t kHooklessAfterUpdate = 4;  ///< afterUpdate() not overridden
 };
 
 }  // namespace engine

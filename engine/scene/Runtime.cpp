@@ -220,7 +220,6 @@ void Runtime::awaken(Component& c) {
         c.awake_ = true;
         c.liveIndex_ = live_.size();
         live_.push_back(&c);
-        liveHookless_.push_back(0);
         callHook(c, "created", [&] { c.created(); });
     }
     if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy() && !c.isDoomed()) {
@@ -339,18 +338,13 @@ void Runtime::runStarts() {
     }
 }
 
-template <void (Component::*Hook)(), std::uint8_t Hookless>
+template <void (Component::*Hook)()>
 void Runtime::runPass(const char* hook) {
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // A component whose class leaves the hook empty is not read again (bones, bodies,
-        // colliders and renderers are most of a level's components, scattered in memory). The
-        // empty base hook sets the bit, so an override must never call it.
-        if (liveHookless_[i] & Hookless) continue;
         Component* c = live_[i];
         if (!c || !c->started_ || !c->live_ || c->isDoomed()) continue;
         callHook(*c, hook, [&] { (c->*Hook)(); });
-        if (live_[i] == c && (c->hookless_ & Hookless)) liveHookless_[i] |= Hookless;
     }
 }
 
@@ -374,7 +368,7 @@ void Runtime::frame(float realDelta) {
         ++steps;
         time_.setInPhysicsStep(true);
         runStarts();
-        runPass<&Component::physicsStep, Component::kHooklessPhysicsStep>("physicsStep");
+        runPass<&Component::physicsStep>("physicsStep");
         for (FrameSystem* s : systems_) s->simulatePhysics(static_cast<float>(step));
         routines_.resumePhysicsWaits();
         time_.setInPhysicsStep(false);
@@ -400,9 +394,9 @@ void Runtime::frame(float realDelta) {
     }
 
     runStarts();
-    runPass<&Component::update, Component::kHooklessUpdate>("update");
+    runPass<&Component::update>("update");
     routines_.resumeFrameWaits();
-    runPass<&Component::afterUpdate, Component::kHooklessAfterUpdate>("afterUpdate");
+    runPass<&Component::afterUpdate>("afterUpdate");
     for (FrameSystem* s : systems_) s->animate(time_.deltaTime());
     drawnPoses_.prepare(physicsStepFraction());
     for (FrameSystem* s : systems_) s->render();
@@ -429,16 +423,8 @@ void Runtime::endOfFrame() {
         }
     }
     if (liveHoles_ > 0) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < live_.size(); ++i) {
-            if (!live_[i]) continue;
-            live_[kept] = live_[i];
-            liveHookless_[kept] = liveHookless_[i];
-            live_[kept]->liveIndex_ = kept;
-            ++kept;
-        }
-        live_.resize(kept);
-        liveHookless_.resize(kept);
+        std::erase(live_, nullptr);
+        for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
         liveHoles_ = 0;
     }
 

@@ -142,9 +142,7 @@ private:
     };
 
     void runStarts();
-    /// One per-frame pass over the live components, skipping those whose class leaves the hook
-    /// (`Hookless`, a Component::kHookless… bit) empty, by the flag kept beside the list.
-    template <void (Component::*Hook)(), std::uint8_t Hookless>
+    template <void (Component::*Hook)()>
     void runPass(const char* hook);
     void endOfFrame();
     void finishLoad(const Pending& load);
@@ -168,7 +166,6 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the last one active
     std::vector<Pending> pendingLoads_;           ///< in request order
     std::vector<Component*> live_;                ///< alive components in order of coming to life
-    std::vector<std::uint8_t> liveHookless_;      ///< beside live_: the per-frame hooks each one's class leaves empty
     std::vector<Component*> pendingStart_;        ///< live, started() not yet run
     std::vector<Component*> startBatch_;          ///< the round of starts being run
     std::size_t liveHoles_ = 0;                   ///< null entries in live_ awaiting compaction

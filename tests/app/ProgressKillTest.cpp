@@ -157,13 +157,7 @@ public:
             if (left <= 0) return std::nullopt;
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-            char chunk[4096];
-            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n <= 0) {
-                ended_ = true;
-            } else {
-                buffer_.append(chunk, static_cast<std::size_t>(n));
-            }
+            readSome();
         }
     }
 
@@ -182,15 +176,7 @@ public:
             if (left <= 0) return false;
             pollfd p[2] = {{fd_, POLLIN, 0}, {inotify, POLLIN, 0}};
             if (::poll(p, 2, static_cast<int>(left)) <= 0) continue;
-            if (p[0].revents) {
-                char chunk[4096];
-                const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-                if (n <= 0) {
-                    ended_ = true;
-                } else {
-                    buffer_.append(chunk, static_cast<std::size_t>(n));
-                }
-            }
+            if (p[0].revents) readSome();
             if (!p[1].revents) continue;
             bool touched = false;
             const ssize_t n = ::read(inotify, events, sizeof events);
@@ -215,6 +201,17 @@ public:
     }
 
 private:
+    /// Appends what the pipe holds now to the buffer; notes the end of the output.
+    void readSome() {
+        char chunk[4096];
+        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n <= 0) {
+            ended_ = true;
+        } else {
+            buffer_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
     pid_t pid_ = -1;      ///< the game, or -1 once reaped
     int fd_ = -1;         ///< its stderr
     std::string buffer_;  ///< read and not yet split into lines

@@ -24,21 +24,12 @@ std::string notAnObject(const std::string& line) {
     return "not a JSON object";
 }
 
-const char* typeName(PointerEvent::Type type) {
-    switch (type) {
-        case PointerEvent::Type::down: return "down";
-        case PointerEvent::Type::move: return "move";
-        case PointerEvent::Type::up: return "up";
-    }
-    return "move";
-}
-
 }  // namespace
 
 std::string pointerScriptLine(const TimedPointerEvent& event) {
     nlohmann::ordered_json j;
     j["t"] = event.time;
-    j["type"] = typeName(event.event.type);
+    j["type"] = pointerTypeName(event.event.type);
     j["id"] = event.event.id;
     j["x"] = static_cast<double>(event.event.position.x);
     j["y"] = static_cast<double>(event.event.position.y);

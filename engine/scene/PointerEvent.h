@@ -12,4 +12,14 @@ struct PointerEvent {
     Vec2 position;           ///< screen pixels, origin at the bottom left
 };
 
+/// "down", "move" or "up": the name input scripts and log lines use.
+inline const char* pointerTypeName(PointerEvent::Type type) {
+    switch (type) {
+        case PointerEvent::Type::down: return "down";
+        case PointerEvent::Type::move: return "move";
+        case PointerEvent::Type::up: return "up";
+    }
+    return "move";
+}
+
 }  // namespace engine

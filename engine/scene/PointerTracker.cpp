@@ -18,22 +18,13 @@ Vec2 onScreen(const Vec2& v) {
             std::clamp(v.y, 0.0f, static_cast<float>(Screen::height() - 1))};
 }
 
-const char* typeName(PointerEvent::Type type) {
-    switch (type) {
-        case PointerEvent::Type::down: return "down";
-        case PointerEvent::Type::move: return "move";
-        case PointerEvent::Type::up: return "up";
-    }
-    return "?";
-}
-
 }  // namespace
 
 void PointerTracker::warn(const PointerEvent& event, const char* what) {
     ++repaired_;
     if (warned_) return;
     warned_ = true;
-    log::warning("pointer " + std::to_string(event.id) + " " + typeName(event.type) + " at (" + text::formatFloat(event.position.x) +
+    log::warning("pointer " + std::to_string(event.id) + " " + pointerTypeName(event.type) + " at (" + text::formatFloat(event.position.x) +
                  ", " + text::formatFloat(event.position.y) + "): " + what + " (further such events this frame are not logged)");
 }
 

@@ -5,6 +5,12 @@
 
 namespace engine {
 
+thread_local bool Component::reachedBaseHook_ = false;
+
+void Component::physicsStep() { reachedBaseHook_ = true; }
+void Component::update() { reachedBaseHook_ = true; }
+void Component::afterUpdate() { reachedBaseHook_ = true; }
+
 Component::~Component() {
     if (awake_) {
         if (Runtime* rt = Runtime::currentOrNull()) rt->forget(*this);

@@ -71,14 +71,11 @@ public:
     const SourcePlace& sourcePlace() const { return source_; }
     void setSource(SourcePlace source) { source_ = std::move(source); }
 
-    // Hooks (see the contract above).
+    // Hooks (see the contract above; the per-frame ones are below, private).
     virtual void created() {}
     virtual void enabled() {}
     virtual void disabled() {}
     virtual void started() {}
-    virtual void physicsStep() {}
-    virtual void update() {}
-    virtual void afterUpdate() {}
     virtual void destroying() {}
     virtual void triggerEntered(Collider&) {}
     virtual void triggerStayed(Collider&) {}
@@ -93,6 +90,16 @@ public:
 private:
     friend class SceneObject;
     friend class Runtime;
+
+    // The per-frame hooks. A component overrides the ones it needs, in any section. These base
+    // versions only tell the runtime that the component has none, and its passes then skip it
+    // for good, without reading it; they are private so that no override can call them and
+    // drop out of the pass by doing so.
+    virtual void physicsStep();
+    virtual void update();
+    virtual void afterUpdate();
+    /// Set by the base per-frame hooks: the pass that called one learns the hook is not overridden.
+    static thread_local bool reachedBaseHook_;
 
     SceneObject* object_ = nullptr;  ///< set when attached
     SourcePlace source_;             ///< content file and JSON pointer, or none

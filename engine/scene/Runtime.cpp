@@ -220,6 +220,7 @@ void Runtime::awaken(Component& c) {
         c.awake_ = true;
         c.liveIndex_ = live_.size();
         live_.push_back(&c);
+        liveHookless_.push_back(0);
         callHook(c, "created", [&] { c.created(); });
     }
     if (c.enabled_ && !c.live_ && c.object_->activeInHierarchy() && !c.isDoomed()) {
@@ -338,13 +339,18 @@ void Runtime::runStarts() {
     }
 }
 
-template <void (Component::*Hook)()>
+template <void (Component::*Hook)(), std::uint8_t skipBit>
 void Runtime::runPass(const char* hook) {
+    // Most of a crowd's components (bones, bodies, colliders, renderers) have no per-frame hook:
+    // they are skipped by a byte beside the list, so the pass does not reach their memory.
     const std::size_t n = live_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (liveHookless_[i] & skipBit) continue;
         Component* c = live_[i];
         if (!c || !c->started_ || !c->live_ || c->isDoomed()) continue;
+        Component::reachedBaseHook_ = false;
         callHook(*c, hook, [&] { (c->*Hook)(); });
+        if (Component::reachedBaseHook_) liveHookless_[i] |= skipBit;
     }
 }
 
@@ -368,7 +374,7 @@ void Runtime::frame(float realDelta) {
         ++steps;
         time_.setInPhysicsStep(true);
         runStarts();
-        runPass<&Component::physicsStep>("physicsStep");
+        runPass<&Component::physicsStep, kNoPhysicsStep>("physicsStep");
         for (FrameSystem* s : systems_) s->simulatePhysics(static_cast<float>(step));
         routines_.resumePhysicsWaits();
         time_.setInPhysicsStep(false);
@@ -394,9 +400,9 @@ void Runtime::frame(float realDelta) {
     }
 
     runStarts();
-    runPass<&Component::update>("update");
+    runPass<&Component::update, kNoUpdate>("update");
     routines_.resumeFrameWaits();
-    runPass<&Component::afterUpdate>("afterUpdate");
+    runPass<&Component::afterUpdate, kNoAfterUpdate>("afterUpdate");
     for (FrameSystem* s : systems_) s->animate(time_.deltaTime());
     drawnPoses_.prepare(physicsStepFraction());
     for (FrameSystem* s : systems_) s->render();
@@ -423,8 +429,16 @@ void Runtime::endOfFrame() {
         }
     }
     if (liveHoles_ > 0) {
-        std::erase(live_, nullptr);
-        for (std::size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < live_.size(); ++i) {
+            if (!live_[i]) continue;
+            live_[kept] = live_[i];
+            liveHookless_[kept] = liveHookless_[i];
+            live_[kept]->liveIndex_ = kept;
+            ++kept;
+        }
+        live_.resize(kept);
+        liveHookless_.resize(kept);
         liveHoles_ = 0;
     }
 

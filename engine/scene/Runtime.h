@@ -141,8 +141,15 @@ private:
         int buildIndex;    ///< its place in the build list
     };
 
+    // Bits of liveHookless_.
+    static constexpr std::uint8_t kNoPhysicsStep = 1;
+    static constexpr std::uint8_t kNoUpdate = 2;
+    static constexpr std::uint8_t kNoAfterUpdate = 4;
+
     void runStarts();
-    template <void (Component::*Hook)()>
+    /// Calls `Hook` on every started live component that overrides it; `skipBit` marks, in
+    /// liveHookless_, the components found not to.
+    template <void (Component::*Hook)(), std::uint8_t skipBit>
     void runPass(const char* hook);
     void endOfFrame();
     void finishLoad(const Pending& load);
@@ -166,6 +173,7 @@ private:
     std::vector<std::unique_ptr<Scene>> scenes_;  ///< loaded scenes, the last one active
     std::vector<Pending> pendingLoads_;           ///< in request order
     std::vector<Component*> live_;                ///< alive components in order of coming to life
+    std::vector<std::uint8_t> liveHookless_;      ///< per live_ entry: the kNo* bits of the hooks it leaves to the base
     std::vector<Component*> pendingStart_;        ///< live, started() not yet run
     std::vector<Component*> startBatch_;          ///< the round of starts being run
     std::size_t liveHoles_ = 0;                   ///< null entries in live_ awaiting compaction

@@ -24,6 +24,20 @@ engine::Routine logEachFrame(std::string entry) {
 
 class LifecycleTest : public EngineTest {};
 
+// Components with and without per-frame hooks, for the passes that skip the ones without.
+struct CountsUpdates : engine::Component {
+    int updates = 0;
+    void update() override { ++updates; }
+};
+struct CountsUpdatesToo : CountsUpdates {
+    int ownUpdates = 0;
+    void update() override {
+        CountsUpdates::update();
+        ++ownUpdates;
+    }
+};
+struct NoHooks : engine::Component {};
+
 TEST_F(LifecycleTest, SceneComesToLifeDepthFirstAndFramesRunInPassOrder) {
     // Root(A, B) / Child(C) / Grand(D), Root / Sibling(E), Root2(F)
     auto scene = std::make_unique<Scene>("Test", -1);
@@ -141,6 +155,30 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateJoinsFromTheNextFrame) {
     frame();
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"B.started", "A.physicsStep", "B.physicsStep", "A.update",
                                                    "B.update", "A.afterUpdate", "B.afterUpdate"}));
+}
+
+TEST_F(LifecycleTest, HooksReachedThroughABaseClassRunEveryFrameAndSurviveRemovalsAroundThem) {
+    SceneObject& obj = runtime.createObject("Obj");
+    NoHooks& first = obj.addComponent<NoHooks>();
+    CountsUpdatesToo& chained = obj.addComponent<CountsUpdatesToo>();
+    NoHooks& second = obj.addComponent<NoHooks>();
+    CountsUpdates& plain = obj.addComponent<CountsUpdates>();
+    obj.addComponent<NoHooks>();
+    frames(3);
+    EXPECT_EQ(chained.updates, 3);
+    EXPECT_EQ(chained.ownUpdates, 3);
+    EXPECT_EQ(plain.updates, 3);
+
+    // Taking out the hookless ones before them moves the others down the runtime's list.
+    runtime.destroy(first);
+    runtime.destroy(second);
+    frame();
+    CountsUpdates& late = obj.addComponent<CountsUpdates>();
+    frames(3);
+    EXPECT_EQ(chained.updates, 7);
+    EXPECT_EQ(chained.ownUpdates, 7);
+    EXPECT_EQ(plain.updates, 7);
+    EXPECT_EQ(late.updates, 3);
 }
 
 }  // namespace

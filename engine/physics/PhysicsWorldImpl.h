@@ -215,7 +215,8 @@ struct PhysicsWorld::Impl {
 
     /// Puts a dynamic body's frame at the centre of mass of its colliders (mass spread by volume)
     /// along their principal axes, re-expresses the compound's children in that frame and
-    /// returns the inertia there; a kinematic body keeps its object's frame.
+    /// returns the inertia there; a kinematic body with one collider is simulated at that
+    /// collider's pose, one with several keeps its object's frame.
     static btVector3 placeCentreOfMass(BodyEntry& b);
     /// Places every collider that changed and rebuilds the bodies that changed.
     void sync();

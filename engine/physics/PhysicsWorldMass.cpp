@@ -38,13 +38,16 @@ btVector3 PhysicsWorld::Impl::placeCentreOfMass(BodyEntry& b) {
     b.centreOfMass.setIdentity();
     btCompoundShape& compound = *b.compound;
     const int n = compound.getNumChildShapes();
-    if (n == 0 || b.rigidbody->isKinematic()) return btVector3(0, 0, 0);
+    const bool kinematic = b.rigidbody->isKinematic();
+    if (n == 0 || (kinematic && n > 1)) return btVector3(0, 0, 0);
     const btScalar mass = b.rigidbody->mass();
     btVector3 inertia(0, 0, 0);
     if (n == 1) {
-        // A box, sphere or capsule is balanced about its own centre and axes.
+        // A box, sphere or capsule is balanced about its own centre and axes. A kinematic body
+        // with one collider is simulated there too: it then needs no compound (an animated
+        // bone's box sits off its joint).
         b.centreOfMass = compound.getChildTransform(0);
-        compound.getChildShape(0)->calculateLocalInertia(mass, inertia);
+        if (!kinematic) compound.getChildShape(0)->calculateLocalInertia(mass, inertia);
     } else {
         std::vector<btScalar> masses(static_cast<std::size_t>(n));
         btScalar total = 0.0f;

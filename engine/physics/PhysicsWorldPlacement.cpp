@@ -186,8 +186,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
     b.compound = std::move(compound);
     const btVector3 inertia = placeCentreOfMass(b);
     // The velocity is the simulated point's: keep the body's motion as the point moves within
-    // it (a kinematic bone, simulated about its object's origin, turning dynamic about its centre
-    // of mass keeps the velocity its animation gave it there).
+    // it (a kinematic body of several colliders, simulated about its object's origin, turning
+    // dynamic about its centre of mass keeps the velocity its animation gave it there).
     const btVector3 shift = bodyPose.getBasis() * (b.centreOfMass.getOrigin() - oldCentre.getOrigin());
     b.body->setLinearVelocity(b.body->getLinearVelocity() + b.body->getAngularVelocity().cross(shift));
     // One collider at the body's own pose: skip the compound, whose pair tests cost more.

@@ -270,8 +270,8 @@ std::pair<float, int> firstInside(const std::vector<Round>& rounds, const Vec3& 
 
 TEST_F(QueryTest, RaysMeetBallsAndCapsulesOfBodiesWhereTheyAre) {
     // A kinematic body (an enemy's arm: two capsules on turned, offset children), a lone capsule
-    // on its own body, and a ball on a dynamic body held still; each ray's hit is checked
-    // against the shapes themselves.
+    // off the centre of its own turned kinematic body (as a bone's), and a ball on a dynamic body
+    // held still; each ray's hit is checked against the shapes themselves.
     engine::SceneObject& arm = object("Arm", {0, 1, 4});
     arm.transform().setRotation(engine::Quat::fromEuler(0, 30, 70));
     arm.addComponent<engine::Rigidbody>().setKinematic(true);
@@ -291,6 +291,8 @@ TEST_F(QueryTest, RaysMeetBallsAndCapsulesOfBodiesWhereTheyAre) {
     auto& postCapsule = post.addComponent<engine::CapsuleCollider>();
     postCapsule.setRadius(0.3f);
     postCapsule.setHeight(2.0f);
+    postCapsule.setCenter({0.15f, 0.3f, -0.1f});
+    post.transform().setRotation(engine::Quat::fromEuler(10, 40, 15));
     post.addComponent<engine::Rigidbody>().setKinematic(true);
     engine::SceneObject& ball = object("Ball", {-1, 1.5f, 6});
     ball.addComponent<engine::SphereCollider>().setRadius(0.35f);

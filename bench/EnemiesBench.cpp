@@ -26,7 +26,9 @@
 //
 // Sizes: BM_RangedEnemies/enemies:N builds the arena with N enemies (10 abreast, N / 10 rows)
 // and, in turns with it, one with 50 (bench/SizedTurns.h), each iteration a fresh arena of
-// each; `growth` is a frame of N over a frame of 50, timed within the run.
+// each; `growth` is a frame of N over a frame of 50, timed within the run. With cold:1 the
+// caches are evicted before every timed frame of both (bench/CacheEviction.h), so the growth
+// shows the work without the small arena's advantage of staying in the caches.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CacheEviction.h"
 #include "bench/SizedTurns.h"
 #include "bench/ThreadClock.h"
 #include "engine/anim/AnimationSystem.h"
@@ -403,14 +406,16 @@ struct Work {
     double chaserSpeed = 0;                    ///< the chasers' agent speeds, summed
 };
 
-/// Runs the timed frames of a woken arena, sampling what every enemy does after each frame. Out
-/// of line, so that a profile can take the timed frames apart (callgrind --toggle-collect=*runTimed*).
-[[gnu::noinline]] void runTimed(Arena& arena, Work& work) {
+/// Runs the timed frames of a woken arena, sampling what every enemy does after each frame, and
+/// evicting the caches before each when `cold`. Out of line, so that a profile can take the timed
+/// frames apart (callgrind --toggle-collect=*runTimed*).
+[[gnu::noinline]] void runTimed(Arena& arena, Work& work, bool cold) {
     const std::int64_t shotsBefore = Weapon::ShotsFired();
     std::vector<Enemy::State> last(arena.enemies.size());
     for (std::size_t k = 0; k < arena.enemies.size(); ++k) last[k] = arena.enemies[k]->GetState();
     arena.clock.timing = true;
     for (int f = 0; f < kTimedFrames; ++f) {
+        if (cold) bench::evictCaches();
         arena.frame();
         for (std::size_t k = 0; k < arena.enemies.size(); ++k) {
             const RangedEnemy* e = arena.enemies[k];
@@ -456,6 +461,7 @@ std::string checkWork(const Arena& arena, const Work& work) {
 
 void BM_RangedEnemies(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
     Clock sized;  // the parts of the sized arenas, summed
     Work sizedWork;
     std::int64_t sizedFrames = 0, shooters = 0, arenas = 0;
@@ -470,7 +476,7 @@ void BM_RangedEnemies(benchmark::State& state) {
             return 0.0;
         }
         Work work;
-        runTimed(arena, work);
+        runTimed(arena, work, cold);
         if (std::string p = checkWork(arena, work); !p.empty()) {
             problem = p;
             return 0.0;
@@ -519,6 +525,11 @@ void BM_RangedEnemies(benchmark::State& state) {
         sizedWork.chaserSamples ? static_cast<double>(sizedWork.movingChasers) / static_cast<double>(sizedWork.chaserSamples) : 0.0;
     state.counters["aiming"] = static_cast<double>(sizedWork.aimingSamples) / frames;
 }
-BENCHMARK(BM_RangedEnemies)->ArgName("enemies")->Arg(50)->Arg(100)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RangedEnemies)
+    ->ArgNames({"enemies", "cold"})
+    ->ArgsProduct({{50, 100, 200}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -17,7 +17,8 @@
 // timed frame every prop must be awake, and over the timed frames most props must move (faster
 // than 5 cm/s or turning faster than 0.5 rad/s, on average seven in ten of them a frame);
 // after them each must lie on the floor (not through it, below where it started), or the run
-// fails, so a world of sleeping or vanished props cannot look fast.
+// fails, so a world of sleeping or vanished props cannot look fast. With cold:1 the caches are
+// evicted before every timed frame (bench/CacheEviction.h).
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/CacheEviction.h"
 #include "bench/SizedTurns.h"
 #include "bench/ThreadClock.h"
 #include "engine/audio/AudioSystem.h"
@@ -102,8 +104,9 @@ struct DropRun {
     double meanSpeed = 0;          ///< m/s over the props and the timed frames
 };
 
-/// Builds a world of `count` props, drops them, times the frames; the problem, if any, in `problem`.
-DropRun dropProps(const Props& props, int count, std::string& problem) {
+/// Builds a world of `count` props, drops them, times the frames (each from cold caches when
+/// `cold`); the problem, if any, in `problem`.
+DropRun dropProps(const Props& props, int count, bool cold, std::string& problem) {
     DropRun run;
     engine::Runtime runtime(props.settings);
     engine::PhysicsWorld physics(runtime);
@@ -146,6 +149,7 @@ DropRun dropProps(const Props& props, int count, std::string& problem) {
     double speed = 0;
     counting = true;
     for (int f = 0; f < kTimedFrames; ++f) {
+        if (cold) bench::evictCaches();
         const double t0 = bench::threadSeconds();
         runtime.frame(kFrame);
         run.seconds += bench::threadSeconds() - t0;
@@ -180,6 +184,7 @@ DropRun dropProps(const Props& props, int count, std::string& problem) {
 
 void BM_LooseProps(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
+    const bool cold = state.range(1) != 0;
     Props props;
     if (std::string problem = props.load(); !problem.empty()) {
         state.SkipWithError(problem.c_str());
@@ -188,7 +193,7 @@ void BM_LooseProps(benchmark::State& state) {
     DropRun sized;  // the runs of the benchmark's size, summed
     int runs = 0;
     const bench::SizedTurnTotals totals = bench::timeInTurns(state, size, kBaseProps, [&](int count, std::string& problem) {
-        const DropRun run = dropProps(props, count, problem);
+        const DropRun run = dropProps(props, count, cold, problem);
         if (count == size && problem.empty()) {
             sized.seconds += run.seconds;
             sized.movingShare += run.movingShare;
@@ -211,6 +216,11 @@ void BM_LooseProps(benchmark::State& state) {
     state.counters["mean_speed"] = sized.meanSpeed / runs;
     state.counters["knocks_per_prop"] = static_cast<double>(sized.knocks) / (static_cast<double>(runs) * size);
 }
-BENCHMARK(BM_LooseProps)->ArgName("props")->Arg(100)->Arg(200)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_LooseProps)
+    ->ArgNames({"props", "cold"})
+    ->ArgsProduct({{100, 200, 300}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 }  // namespace

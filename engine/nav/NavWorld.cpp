@@ -43,6 +43,11 @@ void NavWorld::setSettings(const NavMeshSettings& settings) { impl_->settings = 
 bool NavWorld::hasMesh() const { return impl_->mesh != nullptr; }
 int NavWorld::polygonCount() const { return impl_->polygons; }
 
+void NavWorld::setBakedMeshes(BakedMeshes source) { impl_->bakedMeshes = std::move(source); }
+const NavMeshData* NavWorld::meshData() const { return impl_->meshData ? &*impl_->meshData : nullptr; }
+bool NavWorld::meshAdopted() const { return impl_->adopted; }
+int NavWorld::recastBakes() const { return impl_->recastBakes; }
+
 bool NavWorld::bake() {
     impl_->dropMesh();
     const bool built = impl_->build(impl_->gather());

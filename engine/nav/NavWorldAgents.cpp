@@ -88,6 +88,8 @@ void NavWorld::Impl::dropMesh() {
     query.reset();
     mesh.reset();
     polygons = 0;
+    meshData.reset();
+    adopted = false;
 }
 
 void NavWorld::Impl::unplace(AgentEntry& entry) {

@@ -88,6 +88,7 @@ LevelNavMesh loadLevelNavMesh(const std::filesystem::path& contentDir, const std
     out.loaded = true;
     out.adopted = nav.meshAdopted();
     out.polygons = nav.polygonCount();
+    out.recastBakes = nav.recastBakes();
     out.data = *nav.meshData();
     // From the first polygon's middle to the middles of polygons spread over the mesh.
     const int polygons = out.data->polygonCount();

@@ -24,6 +24,7 @@ struct LevelNavMesh {
     bool loaded = false;   ///< the level's load completed with a mesh
     bool adopted = false;  ///< its mesh was adopted from content/nav/ (no Recast bake)
     int polygons = 0;      ///< of the mesh
+    int recastBakes = 0;   ///< Recast bakes the session's navigation world ran
     std::optional<engine::NavMeshData> data;  ///< what the mesh was made from
     std::vector<float> pathLengths;           ///< between a few points of the mesh (see the .cpp)
 };

@@ -1,9 +1,9 @@
 #include "engine/nav/NavMeshCheck.h"
 
-#include "engine/core/Text.h"
-
 #include <cmath>
 #include <cstring>
+
+#include "engine/core/Text.h"
 
 namespace engine {
 

@@ -42,8 +42,11 @@ bool NavWorld::Impl::build(const Geometry& g) {
     }
     const std::uint64_t source = sourceOf(g, settings);
     if (bakedMeshes && !runtime.scenes().empty()) {
-        if (std::optional<NavMeshData> data = offered(runtime.scenes().back()->name(), source)) {
+        const std::string& scene = runtime.scenes().back()->name();
+        if (std::optional<NavMeshData> data = offered(scene, source)) {
+            const std::string name = nameOf(*data, scene);
             if (makeDetour(std::move(*data))) {
+                log::debug("NavWorld: adopted " + name + ", " + std::to_string(polygons) + " polygons, baked ahead");
                 adopted = true;
                 return true;
             }

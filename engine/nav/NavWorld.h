@@ -61,6 +61,9 @@ public:
     /// empty (the default) bakes every mesh at load.
     using BakedMeshes = std::function<std::optional<NavMeshData>(const std::string& scene)>;
     void setBakedMeshes(BakedMeshes source);
+    /// Makes the mesh from baked data now, in place of a bake (tools and tests), after the checks
+    /// Detour relies on; enabled agents are placed on it. False (logged, no mesh) when refused.
+    bool adopt(const NavMeshData& data);
     /// The data the current mesh was made from (to write a file of it), or null with no mesh.
     const NavMeshData* meshData() const;
     /// Whether the current mesh was adopted from a baked mesh rather than baked at load.

@@ -92,6 +92,14 @@ void NavWorld::Impl::dropMesh() {
     adopted = false;
 }
 
+void NavWorld::Impl::placeAll() {
+    for (auto& [serial, entry] : agents) {
+        place(entry);
+        NavMeshAgent& a = *entry.agent;
+        if (a.hasPath_ && !plan(entry, a.destination_)) a.hasPath_ = false;
+    }
+}
+
 void NavWorld::Impl::unplace(AgentEntry& entry) {
     if (entry.index >= 0 && crowd) crowd->removeAgent(entry.index);
     entry.index = -1;

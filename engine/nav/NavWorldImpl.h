@@ -85,6 +85,8 @@ struct NavWorld::Impl {
     void unplace(AgentEntry& entry);
     /// Takes every agent off the mesh and drops the mesh, its query and the crowd.
     void dropMesh();
+    /// Places every agent on the current mesh (if any) and plans its path again.
+    void placeAll();
     dtCrowdAgentParams paramsOf(const NavMeshAgent& agent) const;
     bool plan(AgentEntry& entry, const Vec3& target);
     void step(float dt);

@@ -114,15 +114,19 @@ NavMeshData fromJson(const nlohmann::json& j, const std::string& scene) {
     return d;
 }
 
-/// The shortest text that the reader (a double, then a float) reads back as `f`.
+/// The shortest text that the reader (a double, then a float) reads back as `f`; the double's
+/// own shortest text when no shorter one does (the largest floats). Minus zero is "-0.0":
+/// JSON's "-0" is an integer, and reads back as plus zero.
 std::string floatText(float f) {
+    if (f == 0 && std::signbit(f)) return "-0.0";
     for (int digits = 6; digits <= 9; ++digits) {
         char buffer[32];
         const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f, std::chars_format::general, digits);
         const std::string text(buffer, ec == std::errc{} ? end : buffer);
         double back = 0;
         std::from_chars(text.data(), text.data() + text.size(), back);
-        if (static_cast<float>(back) == f && std::signbit(static_cast<float>(back)) == std::signbit(f)) return text;
+        // The reader refuses a number beyond a float's range, even one that would round to it.
+        if (std::fabs(back) <= std::numeric_limits<float>::max() && static_cast<float>(back) == f) return text;
     }
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(f));

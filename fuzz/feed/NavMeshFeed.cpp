@@ -32,7 +32,13 @@ bool feedNavMesh(Bytes bytes) {
     const std::string text = engine::navMeshFileText(*data, kScene);
     folder.write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
     const std::optional<engine::NavMeshData> again = engine::readNavMeshFile(folder.path(), kScene);
-    if (!again || !again->sameMesh(*data)) throw FeedFailure("the mesh read does not read back the same once written");
+    if (!again) throw FeedFailure("the mesh read is refused once written: " + (capture.entries().empty() ? "" : capture.entries().back().message));
+    if (!again->sameMesh(*data)) {
+        const std::string back = engine::navMeshFileText(*again, kScene);
+        std::size_t at = 0;
+        while (at < text.size() && at < back.size() && text[at] == back[at]) ++at;
+        throw FeedFailure("the mesh read does not read back the same once written, from \"" + text.substr(at > 40 ? at - 40 : 0, 80) + "\"");
+    }
 
     engine::Runtime runtime{engine::ProjectSettings{}};
     engine::NavWorld nav(runtime);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -73,6 +76,20 @@ TEST_F(NavMeshFileTest, ShippedFileReadsBackToTheSameTextAndPassesTheChecks) {
     EXPECT_EQ(engine::navMeshFileText(*d, "Level_3"), shipped);
     EXPECT_EQ(engine::navMeshProblem(*d), "");
     EXPECT_TRUE(log.entries().empty());
+}
+
+TEST_F(NavMeshFileTest, FloatsAtTheEdgesReadBackBitForBit) {
+    write(shipped);
+    std::optional<engine::NavMeshData> d = engine::readNavMeshFile(root, "Level_3");
+    ASSERT_TRUE(d);
+    const float edges[] = {-0.0f, std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(), std::numeric_limits<float>::min(), 0.1f, 16777217.0f, 1e-7f};
+    ASSERT_GE(d->detailVerts.size(), std::size(edges));
+    std::copy(std::begin(edges), std::end(edges), d->detailVerts.begin());
+    write(engine::navMeshFileText(*d, "Level_3"));
+    const std::optional<engine::NavMeshData> back = engine::readNavMeshFile(root, "Level_3");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameMesh(*d));
 }
 
 TEST_F(NavMeshFileTest, NoFileIsNoMeshAndNoMessage) {

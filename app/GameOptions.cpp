@@ -25,7 +25,8 @@ std::string gameUsage() {
            "              [--input FILE] [--record FILE] [--report FILE] [--seed N] [--scene NAME]\n"
            "              [--log-level debug|info|warning|error] [--no-interpolation]\n"
            "              [--vibration on|off] [--no-vibration] [--java-classpath PATH]\n"
-           "              [--debug] [--autoplay [--levels N] [--memory]]\n";
+           "              [--debug] [--autoplay [--levels N] [--memory]]\n"
+           "       tarvex --bake-navmeshes [--content DIR]   (re)writes content/nav/<level>.json for every level\n";
 }
 
 bool checkReportTarget(const std::filesystem::path& file, std::string& error) { return checkOutputTarget("--report", file, error); }
@@ -151,6 +152,8 @@ std::optional<GameOptions> parseGameOptions(const std::vector<std::string>& args
             const std::string* v = value();
             if (!v) return std::nullopt;
             o.javaClassPath = *v;
+        } else if (a == "--bake-navmeshes") {
+            o.bakeNavMeshes = true;
         } else if (a == "--debug") {
             o.debug = true;
         } else if (a == "--autoplay") {

@@ -32,6 +32,7 @@ struct GameOptions {
     bool autoplay = false;                ///< the bot plays (--autoplay)
     std::optional<int> levels;            ///< levels the bot plays, then the run ends (--levels N)
     bool memory = false;                  ///< each autoplay line also tells the resident memory (--memory)
+    bool bakeNavMeshes = false;           ///< bake every level's navigation mesh into content/nav/ and stop
     bool debug = false;                   ///< the gameplay window's debug buttons (WIN, LOSE) shown
 };
 

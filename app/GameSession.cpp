@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/NavMeshFile.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StateHash.h"
@@ -269,6 +270,8 @@ GameSession::GameSession(const Config& config) {
     // Baked again at every scene load; made before physics so agents move before each simulation.
     auto navSettings = content_->load<engine::NavMeshSettings>("data/nav/NavMeshSettings.json");
     nav_ = std::make_unique<engine::NavWorld>(*runtime_, navSettings ? *navSettings : engine::NavMeshSettings{});
+    // A level's mesh baked ahead (./play --bake-navmeshes) is adopted when it fits its geometry.
+    nav_->setBakedMeshes([root = content_->root()](const std::string& scene) { return engine::readNavMeshFile(root, scene); });
     // Bodies and colliders join the world as they come to life, so it exists before any scene.
     physics_ = std::make_unique<engine::PhysicsWorld>(*runtime_);
     animation_ = std::make_unique<engine::AnimationSystem>(*runtime_);  // animators join it as they are enabled

@@ -65,6 +65,8 @@ public:
 
     engine::Runtime& runtime() { return *runtime_; }
     engine::HeadlessBackend& backend() { return *backend_; }
+    /// The navigation world (its mesh adopted from content/nav/ where a file fits the level).
+    engine::NavWorld& nav() { return *nav_; }
     /// The window backend, or null while headless.
     engine::SdlBackend* window() { return window_.get(); }
     engine::ContentLibrary& content() { return *content_; }

@@ -12,6 +12,7 @@
 #include "app/ClosingLine.h"
 #include "app/GameOptions.h"
 #include "app/GameSession.h"
+#include "app/NavMeshBake.h"
 #include "app/StartupReport.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ResidentMemory.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::log::setPrintLevel(level);
+    if (options->bakeNavMeshes) return tarvex_app::bakeNavMeshes(options->contentDir, std::cout) ? 0 : 1;
 
     // What the run reads and writes besides content is checked before it starts.
     if (options->report && !tarvex_app::checkReportTarget(*options->report, error)) {

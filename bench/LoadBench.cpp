@@ -4,7 +4,8 @@
 //
 // Goal: at most 20 ms, frames included, for the first level; at most 50 ms for any shipped level
 // (BM_LoadMainSceneAndLargestLevel starts from progress saved at the largest, Level_10: 20 × 68 m,
-// three zones and a terrace, its navigation mesh baked as it loads).
+// three zones and a terrace, its navigation mesh adopted from content/nav/Level_10.json,
+// baked ahead; a stale file would bake it as it loads, with a warning).
 //
 // What the path holds, in order: the main scene is requested and built at the end of the first
 // frame; GameManager starts in the next frame and waits one more frame before it asks for the
@@ -43,6 +44,7 @@ bool levelRegistered() {
 /// the scene named `levelName`.
 void loadMainSceneAndLevel(benchmark::State& state, int savedLevel, const std::string& levelName) {
     std::int64_t totalFrames = 0;
+    std::int64_t totalBakes = 0;
     for (auto _ : state) {
         TempDataDir dataDir(savedLevel);
         // A new session per iteration: GameSession reloads the player's statistics from the
@@ -77,8 +79,11 @@ void loadMainSceneAndLevel(benchmark::State& state, int savedLevel, const std::s
         }
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
         totalFrames += frames;
+        totalBakes += session->nav().recastBakes();
     }
     state.counters["frames"] = benchmark::Counter(static_cast<double>(totalFrames), benchmark::Counter::kAvgIterations);
+    // Recast bakes per load: 0 while the level's mesh baked ahead is up to date.
+    state.counters["navBakes"] = benchmark::Counter(static_cast<double>(totalBakes), benchmark::Counter::kAvgIterations);
 }
 
 void BM_LoadMainSceneAndLevel(benchmark::State& state) { loadMainSceneAndLevel(state, 0, "Level_1"); }

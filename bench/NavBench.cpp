@@ -2,17 +2,21 @@
 // with walls, a terrace on steps, pillars and props), and 200 agents walking Level_3 (28 × 46 m,
 // the grid below is laid over it), one physics step of the crowd per iteration (the floor probe
 // under each agent included).
+// And what a level's load does instead of the bake: read its mesh baked ahead
+// (content/nav/Level_10.json) and make the Detour mesh, query and crowd from it.
 // Goals: bake at most 50 ms; the agents' share of the 2 ms frame of 200 awake enemies is
 // reported (the enemies' range and sight tests and animation come on top).
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/ThreadClock.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/content/NavMeshFile.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -71,6 +75,24 @@ BENCHMARK(BM_BakeLargestLevel)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Every shipped level's bake, for the table in bench/README.md.
 BENCHMARK_CAPTURE(bakeLevel, Level_9, "Level_9")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(bakeLevel, Level_7, "Level_7")->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_AdoptLargestLevelsBakedMesh(benchmark::State& state) {
+    LevelWorld world(kLargestLevel);
+    int polygons = 0;
+    for (auto _ : state) {
+        const double t0 = bench::threadSeconds();
+        const std::optional<engine::NavMeshData> data = engine::readNavMeshFile(world.lib.root(), kLargestLevel);
+        const bool adopted = data && world.nav->adopt(*data);
+        state.SetIterationTime(bench::threadSeconds() - t0);
+        polygons = world.nav->polygonCount();
+        if (!adopted || polygons < 10) {
+            state.SkipWithError("content/nav/Level_10.json gave no navigation mesh");
+            return;
+        }
+    }
+    state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_AdoptLargestLevelsBakedMesh)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_TwoHundredAgentsStep(benchmark::State& state) {
     LevelWorld world(kAgentsLevel);

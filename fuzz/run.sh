@@ -16,7 +16,7 @@ build="$here/build/fuzz"
 seconds="${FUZZ_SECONDS:-8}"
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(scene template data_asset model store pointer_script vibration_timings)
+  targets=(scene template data_asset model store pointer_script vibration_timings nav_mesh)
 fi
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \

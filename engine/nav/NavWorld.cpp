@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshCheck.h"
 #include "engine/nav/NavWorldImpl.h"
 
 namespace engine {
@@ -43,14 +44,27 @@ void NavWorld::setSettings(const NavMeshSettings& settings) { impl_->settings = 
 bool NavWorld::hasMesh() const { return impl_->mesh != nullptr; }
 int NavWorld::polygonCount() const { return impl_->polygons; }
 
+void NavWorld::setBakedMeshes(BakedMeshes source) { impl_->bakedMeshes = std::move(source); }
+const NavMeshData* NavWorld::meshData() const { return impl_->meshData ? &*impl_->meshData : nullptr; }
+bool NavWorld::meshAdopted() const { return impl_->adopted; }
+int NavWorld::recastBakes() const { return impl_->recastBakes; }
+
 bool NavWorld::bake() {
     impl_->dropMesh();
     const bool built = impl_->build(impl_->gather());
-    for (auto& [serial, entry] : impl_->agents) {
-        impl_->place(entry);
-        NavMeshAgent& a = *entry.agent;
-        if (a.hasPath_ && !impl_->plan(entry, a.destination_)) a.hasPath_ = false;
+    impl_->placeAll();
+    return built;
+}
+
+bool NavWorld::adopt(const NavMeshData& data) {
+    impl_->dropMesh();
+    if (const std::string problem = navMeshProblem(data); !problem.empty()) {
+        log::error("NavWorld: " + (data.origin.empty() ? std::string("baked mesh") : data.origin) + ": " + problem);
+        return false;
     }
+    const bool built = impl_->makeDetour(data);
+    impl_->adopted = built;
+    impl_->placeAll();
     return built;
 }
 

@@ -88,6 +88,16 @@ void NavWorld::Impl::dropMesh() {
     query.reset();
     mesh.reset();
     polygons = 0;
+    meshData.reset();
+    adopted = false;
+}
+
+void NavWorld::Impl::placeAll() {
+    for (auto& [serial, entry] : agents) {
+        place(entry);
+        NavMeshAgent& a = *entry.agent;
+        if (a.hasPath_ && !plan(entry, a.destination_)) a.hasPath_ = false;
+    }
 }
 
 void NavWorld::Impl::unplace(AgentEntry& entry) {

@@ -1,7 +1,7 @@
 #include <Recast.h>
-#include <DetourNavMeshBuilder.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -99,14 +99,10 @@ Geometry NavWorld::Impl::gather() const {
     return g;
 }
 
-bool NavWorld::Impl::build(const Geometry& g) {
+std::optional<NavMeshData> NavWorld::Impl::recast(const Geometry& g) const {
+    ++recastBakes;
     const int nverts = static_cast<int>(g.vertices.size() / 3);
     const int ntris = static_cast<int>(g.triangles.size() / 3);
-    if (ntris == 0) {
-        // A menu scene has none: nothing to walk, nothing wrong.
-        log::info("NavWorld: no static geometry to bake a navigation mesh from");
-        return false;
-    }
     const NavMeshSettings& s = settings;
     rcConfig cfg{};
     cfg.cs = s.cellSize;
@@ -128,7 +124,7 @@ bool NavWorld::Impl::build(const Geometry& g) {
     rcContext ctx(false);
     auto fail = [](const char* what) {
         log::error(std::string("NavWorld: baking the navigation mesh failed at ") + what);
-        return false;
+        return std::nullopt;
     };
     struct Heightfield { rcHeightfield* p = rcAllocHeightfield(); ~Heightfield() { rcFreeHeightField(p); } } hf;
     if (!rcCreateHeightfield(&ctx, *hf.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return fail("the heightfield");
@@ -154,63 +150,30 @@ bool NavWorld::Impl::build(const Geometry& g) {
         return fail("the detail mesh");
     if (pmesh.p->npolys == 0) {
         log::warning("NavWorld: the level's static geometry has no walkable floor");
-        return false;
-    }
-    // Queries skip polygons whose flags are all clear: every walkable polygon carries the one flag.
-    for (int i = 0; i < pmesh.p->npolys; ++i) {
-        if (pmesh.p->areas[i] == RC_WALKABLE_AREA) pmesh.p->flags[i] = kWalkFlag;
+        return std::nullopt;
     }
 
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh.p->verts;
-    params.vertCount = pmesh.p->nverts;
-    params.polys = pmesh.p->polys;
-    params.polyAreas = pmesh.p->areas;
-    params.polyFlags = pmesh.p->flags;
-    params.polyCount = pmesh.p->npolys;
-    params.nvp = pmesh.p->nvp;
-    params.detailMeshes = dmesh.p->meshes;
-    params.detailVerts = dmesh.p->verts;
-    params.detailVertsCount = dmesh.p->nverts;
-    params.detailTris = dmesh.p->tris;
-    params.detailTriCount = dmesh.p->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.maxClimb;
-    rcVcopy(params.bmin, pmesh.p->bmin);
-    rcVcopy(params.bmax, pmesh.p->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return fail("the Detour mesh data");
-    mesh.reset(dtAllocNavMesh());
-    if (dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        mesh.reset();
-        return fail("the Detour mesh");
+    const rcPolyMesh& pm = *pmesh.p;
+    const rcPolyMeshDetail& dm = *dmesh.p;
+    auto count = [](int n, int each) { return static_cast<std::size_t>(n) * static_cast<std::size_t>(each); };
+    NavMeshData d;
+    d.cs = pm.cs;
+    d.ch = pm.ch;
+    rcVcopy(d.bmin, pm.bmin);
+    rcVcopy(d.bmax, pm.bmax);
+    d.nvp = pm.nvp;
+    d.verts.assign(pm.verts, pm.verts + count(pm.nverts, 3));
+    d.polys.assign(pm.polys, pm.polys + count(pm.npolys, 2 * pm.nvp));
+    d.areas.assign(pm.areas, pm.areas + count(pm.npolys, 1));
+    d.flags.assign(pm.flags, pm.flags + count(pm.npolys, 1));
+    // Queries skip polygons whose flags are all clear: every walkable polygon carries the one flag.
+    for (std::size_t i = 0; i < d.flags.size(); ++i) {
+        if (d.areas[i] == RC_WALKABLE_AREA) d.flags[i] = kWalkFlag;
     }
-    query.reset(dtAllocNavMeshQuery());
-    crowd.reset(dtAllocCrowd());
-    if (dtStatusFailed(query->init(mesh.get(), 4096)) || !crowd->init(kMaxAgents, s.agentRadius, mesh.get())) {
-        crowd.reset();
-        query.reset();
-        mesh.reset();
-        return fail("the query and crowd");
-    }
-    // Avoidance sampling of low quality: the crowd's default samples several times as many
-    // velocities and costs most of a step with a couple of hundred agents.
-    dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
-    avoidance.adaptiveDivs = 5;
-    avoidance.adaptiveRings = 2;
-    avoidance.adaptiveDepth = 1;
-    crowd->setObstacleAvoidanceParams(0, &avoidance);
-    dtQueryFilter* crowdFilter = crowd->getEditableFilter(0);
-    crowdFilter->setIncludeFlags(kWalkFlag);
-    crowdFilter->setExcludeFlags(0);
-    polygons = pmesh.p->npolys;
-    return true;
+    d.detailMeshes.assign(dm.meshes, dm.meshes + count(dm.nmeshes, 4));
+    d.detailVerts.assign(dm.verts, dm.verts + count(dm.nverts, 3));
+    d.detailTris.assign(dm.tris, dm.tris + count(dm.ntris, 4));
+    return d;
 }
 
 }  // namespace engine

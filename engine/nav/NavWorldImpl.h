@@ -1,8 +1,9 @@
 #pragma once
 // The inside of NavWorld: the Detour mesh, its query and the crowd, and the agents' entries.
 // Included only by the navigation world's own .cpp files. Its member functions live in files by
-// concern: NavWorldBake.cpp (gathering the level's triangles and building the mesh with
-// Recast), NavWorldQueries.cpp (nearest points and straight paths), NavWorldAgents.cpp (the
+// concern: NavWorldBake.cpp (gathering the level's triangles and baking them with Recast into
+// NavMeshData), NavWorldAdopt.cpp (the source of a bake, adopting baked data after its checks,
+// and making the Detour mesh, query and crowd from it), NavWorldQueries.cpp (nearest points and straight paths), NavWorldAgents.cpp (the
 // crowd: placing, planning, stepping and writing agents back to their objects).
 //
 // Coordinates: Recast and the engine both have y up and hold x, y, z the same way, so points
@@ -17,11 +18,15 @@
 #include <DetourNavMeshQuery.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavWorld.h"
 #include "engine/scene/Runtime.h"
 
@@ -57,7 +62,19 @@ struct NavWorld::Impl {
 
     // NavWorldBake.cpp
     Geometry gather() const;
+    /// Bakes the geometry with Recast (counted in recastBakes); empty (logged) when it fails or
+    /// nothing is walkable. The data's source is left for the caller.
+    std::optional<NavMeshData> recast(const Geometry& geometry) const;
+
+    // NavWorldAdopt.cpp
+    /// The mesh for the geometry: the baked one the source of baked meshes gives for the active
+    /// scene when it was baked from this geometry and passes its checks, else baked now.
     bool build(const Geometry& geometry);
+    /// The baked data of a mesh offered for `scene`, when it may be adopted for `source`;
+    /// logs why not otherwise (a mesh of other geometry, a damaged one).
+    std::optional<NavMeshData> offered(const std::string& scene, std::uint64_t source) const;
+    /// Makes the Detour mesh, its query and the crowd from checked data (kept in meshData).
+    bool makeDetour(NavMeshData data);
 
     // NavWorldQueries.cpp
     dtPolyRef nearest(const Vec3& position, const float* halfExtents, float* out) const;
@@ -68,6 +85,8 @@ struct NavWorld::Impl {
     void unplace(AgentEntry& entry);
     /// Takes every agent off the mesh and drops the mesh, its query and the crowd.
     void dropMesh();
+    /// Places every agent on the current mesh (if any) and plans its path again.
+    void placeAll();
     dtCrowdAgentParams paramsOf(const NavMeshAgent& agent) const;
     bool plan(AgentEntry& entry, const Vec3& target);
     void step(float dt);
@@ -83,6 +102,10 @@ struct NavWorld::Impl {
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     dtQueryFilter filter;
     int polygons = 0;
+    std::function<std::optional<NavMeshData>(const std::string&)> bakedMeshes;  ///< set by the app; may be empty
+    std::optional<NavMeshData> meshData;  ///< what the current mesh was made from
+    bool adopted = false;                 ///< the current mesh was baked ahead, not at load
+    mutable int recastBakes = 0;          ///< Recast bakes run
     Serial nextSerial = 1;
     std::map<Serial, AgentEntry> agents;                 ///< in registration order
     std::unordered_map<const NavMeshAgent*, Serial> serials;  ///< lookup only, never walked

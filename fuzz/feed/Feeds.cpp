@@ -11,6 +11,7 @@ const std::vector<FeedTarget>& feedTargets() {
         {"store", feedStore},
         {"pointer_script", feedPointerScript},
         {"vibration_timings", feedVibrationTimings},
+        {"nav_mesh", feedNavMesh},
     };
     return targets;
 }

@@ -31,6 +31,7 @@ bool feedModel(Bytes bytes);             ///< a .glb or .gltf under content/mode
 bool feedStore(Bytes bytes);             ///< store.json in the data folder, and the saved level in it
 bool feedPointerScript(Bytes bytes);     ///< an --input pointer script
 bool feedVibrationTimings(Bytes bytes);  ///< the vibration test screen's timings text
+bool feedNavMesh(Bytes bytes);           ///< content/nav/*.json, a level's navigation mesh baked ahead, adopted
 
 struct FeedTarget {
     const char* name;    ///< the folder under fuzz/corpus and fuzz/regressions, and fuzz_<name>

@@ -267,7 +267,7 @@ GameSession::GameSession(const Config& config) {
     runtime_ = std::make_unique<engine::Runtime>(*settings);
     runtime_->setSceneSource(content_.get());
     backend_ = std::make_unique<engine::HeadlessBackend>(*runtime_);
-    // Baked again at every scene load; made before physics so agents move before each simulation.
+    // Made again at every scene load; made before physics so agents move before each simulation.
     auto navSettings = content_->load<engine::NavMeshSettings>("data/nav/NavMeshSettings.json");
     nav_ = std::make_unique<engine::NavWorld>(*runtime_, navSettings ? *navSettings : engine::NavMeshSettings{});
     // A level's mesh baked ahead (./play --bake-navmeshes) is adopted when it fits its geometry.

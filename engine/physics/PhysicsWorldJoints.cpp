@@ -165,6 +165,20 @@ void PhysicsWorld::Impl::syncJoints() {
             continue;
         }
         j.reported = false;
+        if (own->body->isStaticOrKinematicObject() && connected->body->isStaticOrKinematicObject()) {
+            // Neither body moves by the simulation (an animated enemy's bones): a constraint would
+            // have nothing to do, yet the solver would sort it in every step. It is made when one
+            // of them turns dynamic, whose rebuild marks the joints; the rest pose is the one
+            // taken now.
+            if (j.constraint) {
+                dropConstraint(j);
+                changed = true;
+            }
+            j.own = own;
+            j.connected = connected;
+            if (!j.restKnown) takeRestPose(j);
+            continue;
+        }
         if (!j.dirty && j.constraint && j.own == own && j.connected == connected && j.ownBuild == own->builds &&
             j.connectedBuild == connected->builds) {
             continue;

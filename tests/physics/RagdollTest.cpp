@@ -358,6 +358,30 @@ TEST_F(RagdollTest, TheRestPoseIsTakenWhenTheJointIsEnabled) {
     EXPECT_LT(std::fabs(twistDegrees(bar.transform().rotation(), {0, 0, 1})), 8.0f);
 }
 
+TEST_F(RagdollTest, TwoKinematicBonesKeepTheRestPoseOfTheirJointUntilOneGoesLimp) {
+    // An animated bone posed away from its rest for a while, then let go: the joint holds it to
+    // the pose it had when the joint was enabled, not the one it had when it went limp.
+    engine::SceneObject& post = object("Post", {0, 3, 0});
+    box(post, {0.1f, 0.1f, 0.1f});
+    auto& postBody = post.addComponent<engine::Rigidbody>();
+    postBody.setKinematic(true);
+    engine::SceneObject& bar = object("Bar", {0, 3, 0});
+    box(bar, {1, 0.1f, 0.1f}).setCenter({0.5f, 0, 0});
+    auto& barBody = bar.addComponent<engine::Rigidbody>();
+    barBody.setKinematic(true);
+    barBody.setUseGravity(false);
+    auto& hinge = bar.addComponent<engine::HingeJoint>();
+    hinge.setAxis({0, 0, 1});
+    hinge.setLimits(-5, 5);
+    hinge.setConnectedBody(&postBody);
+    steps(1);
+    bar.transform().setRotation(Quat::angleAxis(40.0f, {0, 0, 1}));
+    steps(5);
+    barBody.setKinematic(false);
+    steps(100);
+    EXPECT_LT(std::fabs(twistDegrees(bar.transform().rotation(), {0, 0, 1})), 8.0f);
+}
+
 enum class Loss { NeverSet, Destroyed, Disabled };
 struct MissingCase {
     const char* name;

@@ -63,6 +63,28 @@ class RagdollTest : public PhysicsFixture {
 protected:
     RagdollTest() : PhysicsFixture(corpseSettings()) {}
 
+    /// A 1 m bar hinged about z (limits ±5°) to a kinematic post at (0, 3, 0), without gravity.
+    struct HingedBar {
+        engine::SceneObject* object;  ///< the bar
+        engine::Rigidbody* body;      ///< its body
+    };
+    HingedBar hingedBar(bool kinematic) {
+        engine::SceneObject& post = object("Post", {0, 3, 0});
+        box(post, {0.1f, 0.1f, 0.1f});
+        auto& postBody = post.addComponent<engine::Rigidbody>();
+        postBody.setKinematic(true);
+        engine::SceneObject& bar = object("Bar", {0, 3, 0});
+        box(bar, {1, 0.1f, 0.1f}).setCenter({0.5f, 0, 0});
+        auto& barBody = bar.addComponent<engine::Rigidbody>();
+        barBody.setKinematic(kinematic);
+        barBody.setUseGravity(false);
+        auto& hinge = bar.addComponent<engine::HingeJoint>();
+        hinge.setAxis({0, 0, 1});
+        hinge.setLimits(-5, 5);
+        hinge.setConnectedBody(&postBody);
+        return {&bar, &barBody};
+    }
+
     /// The humanoid standing on the floor's surface, lifted and leaning so it falls over.
     humanoid::Rig dropHumanoid() {
         floor();
@@ -342,44 +364,22 @@ TEST_F(RagdollTest, AConeStopsItsAxisAtTheSwingSpanOfTheTurn) {
 // The rest pose is how the bodies stood when the joint was enabled: a bone the animation turns
 // before the first physics step is pulled back within its limits once it is simulated.
 TEST_F(RagdollTest, TheRestPoseIsTakenWhenTheJointIsEnabled) {
-    engine::SceneObject& post = object("Post", {0, 3, 0});
-    box(post, {0.1f, 0.1f, 0.1f});
-    auto& postBody = post.addComponent<engine::Rigidbody>();
-    postBody.setKinematic(true);
-    engine::SceneObject& bar = object("Bar", {0, 3, 0});
-    box(bar, {1, 0.1f, 0.1f}).setCenter({0.5f, 0, 0});
-    bar.addComponent<engine::Rigidbody>().setUseGravity(false);
-    auto& hinge = bar.addComponent<engine::HingeJoint>();
-    hinge.setAxis({0, 0, 1});
-    hinge.setLimits(-5, 5);
-    hinge.setConnectedBody(&postBody);
-    bar.transform().setRotation(Quat::angleAxis(40.0f, {0, 0, 1}));  // posed before the first step
+    const HingedBar bar = hingedBar(false);
+    bar.object->transform().setRotation(Quat::angleAxis(40.0f, {0, 0, 1}));  // posed before the first step
     steps(100);
-    EXPECT_LT(std::fabs(twistDegrees(bar.transform().rotation(), {0, 0, 1})), 8.0f);
+    EXPECT_LT(std::fabs(twistDegrees(bar.object->transform().rotation(), {0, 0, 1})), 8.0f);
 }
 
 TEST_F(RagdollTest, TwoKinematicBonesKeepTheRestPoseOfTheirJointUntilOneGoesLimp) {
     // An animated bone posed away from its rest for a while, then let go: the joint holds it to
     // the pose it had when the joint was enabled, not the one it had when it went limp.
-    engine::SceneObject& post = object("Post", {0, 3, 0});
-    box(post, {0.1f, 0.1f, 0.1f});
-    auto& postBody = post.addComponent<engine::Rigidbody>();
-    postBody.setKinematic(true);
-    engine::SceneObject& bar = object("Bar", {0, 3, 0});
-    box(bar, {1, 0.1f, 0.1f}).setCenter({0.5f, 0, 0});
-    auto& barBody = bar.addComponent<engine::Rigidbody>();
-    barBody.setKinematic(true);
-    barBody.setUseGravity(false);
-    auto& hinge = bar.addComponent<engine::HingeJoint>();
-    hinge.setAxis({0, 0, 1});
-    hinge.setLimits(-5, 5);
-    hinge.setConnectedBody(&postBody);
+    const HingedBar bar = hingedBar(true);
     steps(1);
-    bar.transform().setRotation(Quat::angleAxis(40.0f, {0, 0, 1}));
+    bar.object->transform().setRotation(Quat::angleAxis(40.0f, {0, 0, 1}));
     steps(5);
-    barBody.setKinematic(false);
+    bar.body->setKinematic(false);
     steps(100);
-    EXPECT_LT(std::fabs(twistDegrees(bar.transform().rotation(), {0, 0, 1})), 8.0f);
+    EXPECT_LT(std::fabs(twistDegrees(bar.object->transform().rotation(), {0, 0, 1})), 8.0f);
 }
 
 enum class Loss { NeverSet, Destroyed, Disabled };

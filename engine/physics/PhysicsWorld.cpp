@@ -87,6 +87,7 @@ void PhysicsWorld::addBody(Rigidbody& body) {
     if (!found) {
         auto entry = std::make_unique<Impl::BodyEntry>();
         entry->rigidbody = &body;
+        entry->follow.entry = entry.get();
         const Impl::Serial serial = impl_->nextSerial++;
         entry->serial = serial;
         btRigidBody::btRigidBodyConstructionInfo info(body.mass(), nullptr, nullptr);

@@ -7,8 +7,8 @@
 // notifications), PhysicsWorldDrawnPoses.cpp (the stepped poses drawing blends between),
 // PhysicsWorldControllerMoves.cpp (character capsules), PhysicsWorldQueries.cpp (rays and
 // sweeps), PhysicsWorldJoints.cpp (the constraints behind the joints) and PhysicsWorldState.cpp
-// (the state hash). The component-facing calls
-// (registration, forces) work on its maps from PhysicsWorld.cpp.
+// (the state hash); DynamicsWorld.h is Bullet's world with the kinematic bodies kept apart. The
+// component-facing calls (registration, forces) work on its maps from PhysicsWorld.cpp.
 //
 // Order: every collider (capsules included) and body gets a serial number when it registers, and
 // everything that reaches Bullet or the game walks them by it: placing colliders, adding bodies,
@@ -30,6 +30,7 @@
 #include "engine/physics/BoxPairAlgorithm.h"
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DynamicsWorld.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Runtime.h"
 
@@ -80,6 +81,15 @@ struct PhysicsWorld::Impl {
         bool refused = false;       ///< it cannot be simulated where it is
     };
 
+    /// A kinematic body's motion state: Bullet asks it where the body stands at the start of each
+    /// step (saveKinematicState, which works out the velocity from the step before), so the
+    /// object's pose is read in the walk that has the body at hand, not in one of its own.
+    struct FollowTransform final : btMotionState {
+        const BodyEntry* entry = nullptr;  ///< the body it belongs to
+        void getWorldTransform(btTransform& pose) const override;
+        void setWorldTransform(const btTransform&) override {}
+    };
+
     struct BodyEntry {
         Rigidbody* rigidbody = nullptr;            ///< the component
         Serial serial = 0;                         ///< registration order
@@ -93,6 +103,7 @@ struct PhysicsWorld::Impl {
         bool nested = false;                       ///< a dynamic body sits on an ancestor (written back even asleep)
         int depth = 0;                             ///< ancestors of its object (parents are written back first)
         std::uint64_t builds = 0;                  ///< rebuilds so far: a joint made for an older one is made again
+        FollowTransform follow;                    ///< the motion state while kinematic (else none)
     };
 
     /// A joint's constraint and the rest pose it was made from.
@@ -146,7 +157,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     Serial nextSerial = 1;                       ///< the next registration's serial
     std::map<Serial, std::unique_ptr<ColliderEntry>> colliders;  ///< every registered collider, by serial
@@ -158,9 +169,8 @@ struct PhysicsWorld::Impl {
     bool jointsDirty = false;                    ///< some joint must be checked or made again
     bool topologyDirty = false;                  ///< some collider or body needs placing
     std::vector<ColliderEntry*> followers;       ///< own objects kept at their transforms: capsules, trigger volumes
-    std::vector<BodyEntry*> kinematicBodies;     ///< bodies in the world kept at their transforms
     std::vector<BodyEntry*> dynamicBodies;       ///< bodies in the world that write their poses back
-    bool followersDirty = true;                  ///< the three lists above must be gathered again
+    bool followersDirty = true;                  ///< the two lists above must be gathered again
     bool drawnMembersKnown = false;              ///< no placing (sync) since the last drawn-pose report
     std::size_t drawnMembers = 0;                ///< objects the drawn poses held after that report
     PairList touching;                           ///< non-trigger pairs touching after the last step
@@ -264,7 +274,7 @@ struct PhysicsWorld::Impl {
 
     // ---- the step (PhysicsWorldStep.cpp) ----
 
-    /// Gathers `followers`, `kinematicBodies` and `dynamicBodies`, so a step does not walk the
+    /// Gathers `followers` and `dynamicBodies`, so a step does not walk the
     /// level geometry.
     void gatherFollowers();
     void beforeStep();

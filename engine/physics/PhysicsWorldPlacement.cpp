@@ -200,7 +200,9 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body->setMassProps(0.0f, btVector3(0, 0, 0));
         b.body->setActivationState(DISABLE_DEACTIVATION);
+        b.body->setMotionState(&b.follow);
     } else {
+        b.body->setMotionState(nullptr);
         b.body->setCollisionFlags(b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body->setMassProps(rb.mass(), inertia);
         if (b.body->getActivationState() == DISABLE_DEACTIVATION) b.body->forceActivationState(ACTIVE_TAG);

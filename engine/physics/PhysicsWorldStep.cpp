@@ -29,10 +29,9 @@ bool PhysicsWorld::Impl::holds(const PairList& sorted, const PairList::value_typ
 void PhysicsWorld::Impl::gatherFollowers() {
     followersDirty = false;
     followers.clear();
-    kinematicBodies.clear();
     dynamicBodies.clear();
     for (auto& [serial, b] : bodies) {
-        if (b->inWorld) (b->rigidbody->isKinematic() ? kinematicBodies : dynamicBodies).push_back(b.get());
+        if (b->inWorld && !b->rigidbody->isKinematic()) dynamicBodies.push_back(b.get());
     }
     for (auto& [serial, e] : colliders) {
         if (e->own && (e->own->getUserIndex() == kControllerObject || e->collider->isTrigger())) followers.push_back(e.get());
@@ -53,11 +52,12 @@ void PhysicsWorld::Impl::gatherFollowers() {
                      [](const BodyEntry* x, const BodyEntry* y) { return x->depth < y->depth; });
 }
 
+void PhysicsWorld::Impl::FollowTransform::getWorldTransform(btTransform& pose) const { pose = simulatedPose(*entry); }
+
 void PhysicsWorld::Impl::beforeStep() {
     sync();
     syncJoints();
     if (followersDirty) gatherFollowers();
-    for (BodyEntry* b : kinematicBodies) b->body->setWorldTransform(simulatedPose(*b));
     for (ColliderEntry* e : followers) {
         const bool capsule = e->own->getUserIndex() == kControllerObject;
         e->own->setWorldTransform(capsule ? controllerPose(*e->collider) : colliderPose(*e->collider));

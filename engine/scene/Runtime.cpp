@@ -429,12 +429,16 @@ void Runtime::endOfFrame() {
         }
     }
     if (liveHoles_ > 0) {
+        // Only what moves is written: a frame's removals are mostly recent objects (bullets) at
+        // the end of the list, and writing every component's index would touch all of them.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < live_.size(); ++i) {
             if (!live_[i]) continue;
-            live_[kept] = live_[i];
-            liveHookless_[kept] = liveHookless_[i];
-            live_[kept]->liveIndex_ = kept;
+            if (kept != i) {
+                live_[kept] = live_[i];
+                liveHookless_[kept] = liveHookless_[i];
+                live_[kept]->liveIndex_ = kept;
+            }
             ++kept;
         }
         live_.resize(kept);

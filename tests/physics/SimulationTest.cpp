@@ -150,6 +150,32 @@ TEST_F(SimulationTest, KinematicBodyFollowsItsParentAndIgnoresForces) {
     EXPECT_NEAR(hit->point.y, 2.1f, 0.01f);
 }
 
+// A kinematic body moved by its transform meets dynamic ones with the velocity of that move,
+// also after it has been loose in between (taken out of the world and put back each time).
+TEST_F(SimulationTest, AMovingKinematicBodyPushesWhatItMeetsAtItsOwnSpeed) {
+    floor();
+    engine::SceneObject& crate = object("Crate", {0, 0.5f, 0});
+    box(crate, {1, 1, 1});
+    auto& crateBody = crate.addComponent<engine::Rigidbody>();
+    engine::SceneObject& paddle = object("Paddle", {-1.2f, 0.6f, 0});
+    box(paddle, {0.2f, 1, 2});
+    auto& paddleBody = paddle.addComponent<engine::Rigidbody>();
+    paddleBody.setKinematic(true);
+    paddleBody.setKinematic(false);
+    steps(1);
+    paddleBody.setKinematic(true);
+    paddle.transform().setPosition({-1.2f, 0.6f, 0});
+    steps(20);
+    constexpr float kSpeed = 2.0f;
+    for (int i = 0; i < 40; ++i) {
+        paddle.transform().setPosition(paddle.transform().position() + Vec3{kSpeed * kStep, 0, 0});
+        steps(1);
+    }
+    EXPECT_NEAR(crateBody.velocity().x, kSpeed, 0.3f);
+    EXPECT_NEAR(crate.transform().position().x, paddle.transform().position().x + 0.6f, 0.1f) << "in front of it, not through it";
+    EXPECT_FLOAT_EQ(paddle.transform().position().y, 0.6f);
+}
+
 TEST_F(SimulationTest, RemovingBodyBeforeItsColliderLeavesAStaticCollider) {
     engine::SceneObject& crate = object("Crate", {0, 3, 0});
     box(crate, {1, 1, 1});

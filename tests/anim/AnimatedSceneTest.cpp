@@ -7,7 +7,7 @@
 
 #include "app/GameSession.h"
 #include "engine/anim/Animator.h"
-#include "tests/engine/ContentFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace animtest {
 namespace {
@@ -25,13 +25,13 @@ constexpr const char* kController = R"({"type": "AnimatorController",
       {"target": "LeafLeft", "path": "translation", "times": [0, 1], "values": [[0, 0, 0], [-1, 0, 0]]}]}}]}]})";
 
 TEST(AnimatedScene, TheDoorOpensInScaledTimeAndStaysOpen) {
-    enginetest::ContentFolder content;
-    enginetest::ContentFolder data;
+    testsupport::ScratchFolder content{"content"};
+    testsupport::ScratchFolder data{"content"};
     content.write("project.json", R"({"tags": ["Untagged"], "layers": ["Default", "TransparentFX", "Ignore Raycast"],
                                       "buildList": ["DoorCheck"], "fixedStep": 0.02})");
     content.write("scenes/DoorCheck.json", kScene);
     content.write("anim/Door.json", kController);
-    auto session = std::make_unique<tarvex_app::GameSession>(tarvex_app::GameSession::Config{content.root(), data.root(), 1});
+    auto session = std::make_unique<tarvex_app::GameSession>(tarvex_app::GameSession::Config{content.path(), data.path(), 1});
     ASSERT_TRUE(session->start("DoorCheck"));
     session->backend().step();
     engine::SceneObject* door = session->runtime().findObject("Door");

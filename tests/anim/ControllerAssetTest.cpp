@@ -8,7 +8,7 @@
 #include "AnimRig.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
-#include "tests/engine/ContentFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace animtest {
 namespace {
@@ -51,8 +51,8 @@ class ControllerAsset : public AnimRig {
 protected:
     ControllerAsset() { folder.write("anim/Run.json", kRunClip); }
 
-    enginetest::ContentFolder folder;          ///< the content root
-    engine::ContentLibrary lib{folder.root()}; ///< reads it
+    testsupport::ScratchFolder folder{"content"};          ///< the content root
+    engine::ContentLibrary lib{folder.path()}; ///< reads it
 };
 
 TEST_F(ControllerAsset, LoadsWithTheAnimatorsIdsAndDrivesIt) {

@@ -16,7 +16,7 @@
 #include "app/Autoplay.h"
 #include "tests/app/ChildRun.h"
 #include "tests/game/GameFixture.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace apptest {
 namespace {
@@ -94,7 +94,7 @@ std::vector<std::smatch> levelLines(const std::string& out) {
 }
 
 TEST(AutoplayCommandLine, TwoLevelsPrintTwoLinesAndTheSavedLevelAdvances) {
-    platformtest::TempFolder folder("autoplay");
+    testsupport::ScratchFolder folder("autoplay");
     const auto data = folder.path() / "data";
     const ChildResult run = runGame({"--headless", "--autoplay", "--levels", "2", "--data-dir", data.string()}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -109,7 +109,7 @@ TEST(AutoplayCommandLine, TwoLevelsPrintTwoLinesAndTheSavedLevelAdvances) {
 }
 
 TEST(AutoplayCommandLine, ARecordedBotLevelReplaysToTheSameStateAndResult) {
-    platformtest::TempFolder folder("autoplay");
+    testsupport::ScratchFolder folder("autoplay");
     const auto dir = [&](const char* name) { return (folder.path() / name).string(); };
     const ChildResult recorded = runGame({"--headless", "--autoplay", "--levels", "1", "--data-dir", dir("data1"), "--record",
                                           dir("bot.ndjson"), "--report", dir("recorded.json")},
@@ -130,7 +130,7 @@ TEST(AutoplayCommandLine, ARecordedBotLevelReplaysToTheSameStateAndResult) {
 }
 
 TEST(AutoplayCommandLine, MemoryAddsTheResidentSetToEachLine) {
-    platformtest::TempFolder folder("autoplay");
+    testsupport::ScratchFolder folder("autoplay");
     const ChildResult run = runGame({"--headless", "--autoplay", "--levels", "1", "--memory", "--data-dir", (folder.path() / "data").string()},
                                     folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -142,7 +142,7 @@ TEST(AutoplayCommandLine, MemoryAddsTheResidentSetToEachLine) {
 }
 
 TEST(AutoplayCommandLine, LevelsOrMemoryWithoutAutoplayIsAStartError) {
-    platformtest::TempFolder folder("autoplay");
+    testsupport::ScratchFolder folder("autoplay");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"--levels", "2"}, "--levels is the number of levels --autoplay plays"},
         {{"--memory"}, "--memory adds the resident memory to the lines --autoplay prints"},
@@ -157,7 +157,7 @@ TEST(AutoplayCommandLine, LevelsOrMemoryWithoutAutoplayIsAStartError) {
 }
 
 TEST(AutoplayCommandLine, AFirstRunWithoutADisplayOrFlagsPlaysTheFirstThreeLevelsAsADemo) {
-    platformtest::TempFolder folder("autoplay");
+    testsupport::ScratchFolder folder("autoplay");
     const ChildResult run = runGame({}, folder.path(),
                                     {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"WAYLAND_SOCKET", ""}, {"SDL_VIDEODRIVER", ""},
                                      {"XDG_DATA_HOME", folder.path().string()}});

@@ -18,7 +18,7 @@
 
 #include "app/GameOptions.h"
 #include "tests/app/ChildRun.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace apptest {
 namespace {
@@ -44,7 +44,7 @@ struct StartError {
 class StartErrors : public ::testing::TestWithParam<StartError> {};
 
 TEST_P(StartErrors, StopBeforeTheRunWithExitCodeTwoAndSayWhy) {
-    platformtest::TempFolder folder("cli");
+    testsupport::ScratchFolder folder("cli");
     const StartError& c = GetParam();
     if (!c.script.empty()) std::ofstream(folder.path() / "script.ndjson") << c.script;
     std::vector<std::string> args;
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StartError>& info) { return info.param.name; });
 
 TEST(CommandLine, AHeadlessRunEndsWithOneClosingLine) {
-    platformtest::TempFolder folder("cli");
+    testsupport::ScratchFolder folder("cli");
     const auto data = folder.path() / "data";
     const ChildResult run = runGame({"--headless", "--frames", "30", "--data-dir", data.string()}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -113,7 +113,7 @@ TEST(CommandLine, ALevelNamedWithSceneIsPlayedThroughTheMainSceneAndOtherScenesO
     };
     for (const Case c : {Case{"Level_2", "Level_2", true}, Case{"Props", "Props", false}}) {
         SCOPED_TRACE(c.scene);
-        platformtest::TempFolder folder("cli");
+        testsupport::ScratchFolder folder("cli");
         const auto report = folder.path() / "report.json";
         const ChildResult run = runGame({"--headless", "--scene", c.scene, "--frames", "60", "--data-dir",
                                          (folder.path() / "data").string(), "--report", report.string()},
@@ -155,7 +155,7 @@ TEST(CommandLine, TheDebugButtonsAreOnlyOfferedInADebugRun) {
     };
     for (const Case& c : {Case{{}, {}}, Case{{"--debug"}, {"DebugWinLevel", "DebugLoseLevel"}}}) {
         SCOPED_TRACE(::testing::PrintToString(c.flags));
-        platformtest::TempFolder folder("cli");
+        testsupport::ScratchFolder folder("cli");
         const auto report = folder.path() / "report.json";
         std::vector<std::string> args{"--headless", "--frames", "60", "--data-dir", (folder.path() / "data").string(),
                                       "--report", report.string()};
@@ -176,7 +176,7 @@ TEST(CommandLine, TheDebugButtonsAreOnlyOfferedInADebugRun) {
 
 TEST(CommandLine, ARecordedRunReplaysToTheSameStateHash) {
     // A finger drags on the pad for two seconds, then two taps shoot the pistol.
-    platformtest::TempFolder folder("cli");
+    testsupport::ScratchFolder folder("cli");
     std::ofstream script(folder.path() / "script.ndjson");
     auto line = [&](double t, const char* type, int id, int x, int y) {
         script << nlohmann::json{{"t", t}, {"type", type}, {"id", id}, {"x", x}, {"y", y}}.dump() << "\n";
@@ -216,7 +216,7 @@ TEST(CommandLine, ARecordedRunReplaysToTheSameStateHash) {
 }
 
 TEST(CommandLine, WithoutADisplayOnlyTheGamesOwnNoWindowLineIsPrinted) {
-    platformtest::TempFolder folder("cli");
+    testsupport::ScratchFolder folder("cli");
     const ChildResult run = runGame({"--frames", "2", "--data-dir", (folder.path() / "data").string()}, folder.path(),
                                     {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"WAYLAND_SOCKET", ""}, {"XDG_RUNTIME_DIR", ""},
                                      {"SDL_VIDEODRIVER", ""}});

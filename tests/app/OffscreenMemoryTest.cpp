@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/app/ChildRun.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace apptest {
 namespace {
@@ -20,7 +20,7 @@ std::string sanitizerOptions() {
     return (given && *given ? std::string(given) + ":" : std::string()) + "quarantine_size_mb=0";
 }
 
-long peakOfScreenshotRun(int frames, const platformtest::TempFolder& folder) {
+long peakOfScreenshotRun(int frames, const testsupport::ScratchFolder& folder) {
     const auto picture = folder.path() / ("frames-" + std::to_string(frames) + ".png");
     const ChildResult run = runGame({"--screenshot", picture.string(), "--frames", std::to_string(frames), "--data-dir",
                                      (folder.path() / "data").string(), "--log-level", "warning"},
@@ -32,7 +32,7 @@ long peakOfScreenshotRun(int frames, const platformtest::TempFolder& folder) {
 }
 
 TEST(OffscreenMemory, PeakMemoryDoesNotGrowWithTheFrameCount) {
-    platformtest::TempFolder folder("memory");
+    testsupport::ScratchFolder folder("memory");
     constexpr int kShort = 60;
     constexpr int kLong = 4 * kShort;
     const long shortPeak = peakOfScreenshotRun(kShort, folder);

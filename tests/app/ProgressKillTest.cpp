@@ -33,7 +33,7 @@
 
 #include "engine/content/PointerScript.h"
 #include "tests/game/GameFixture.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 extern char** environ;
 
@@ -255,7 +255,7 @@ AfterKill inspect(const std::filesystem::path& data) {
 TEST_F(ProgressUnderKill, EveryKillLeavesTheLastConfirmedLevelOrTheOneAfterAndTheNextRunGoesOnFromIt) {
     engine::Vec2 win, next;
     ASSERT_TRUE(findButtons(win, next)) << "WIN or the result window's button never showed";
-    platformtest::TempFolder folder("progress-kill");
+    testsupport::ScratchFolder folder("progress-kill");
     const auto data = folder.path() / "data";
     const auto script = folder.path() / "wins.jsonl";
     writeLoopScript(script, win, next, 4 * (kMaxWinsBeforeKill + 2) * 2);

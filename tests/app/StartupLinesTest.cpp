@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/app/ChildRun.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace apptest {
 namespace {
@@ -24,7 +24,7 @@ std::size_t count(const std::string& text, const std::string& what) {
 }
 
 TEST(StartupLines, AWindowRunSaysWhenTheMenuIsUpAndWhenEachLoadIsSeen) {
-    platformtest::TempFolder folder("startup");
+    testsupport::ScratchFolder folder("startup");
     // SDL's offscreen driver, asked for by name, is a window to the game (drawn, never shown).
     const ChildResult run = runGame({"--frames", "8", "--mute", "--data-dir", (folder.path() / "data").string()}, folder.path(),
                                     {{"SDL_VIDEODRIVER", "offscreen"}});
@@ -50,7 +50,7 @@ TEST(StartupLines, AWindowRunSaysWhenTheMenuIsUpAndWhenEachLoadIsSeen) {
 }
 
 TEST(StartupLines, AHeadlessRunSaysNeither) {
-    platformtest::TempFolder folder("startup");
+    testsupport::ScratchFolder folder("startup");
     const ChildResult run = runGame({"--headless", "--frames", "8", "--data-dir", (folder.path() / "data").string()}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.err, Not(HasSubstr("startup:")));

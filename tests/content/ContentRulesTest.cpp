@@ -12,7 +12,7 @@
 #include "app/ContentRules.h"
 #include "engine/content/ContentLibrary.h"
 #include "src/GameTypes.h"
-#include "tests/engine/ContentFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace contenttest {
 namespace {
@@ -130,7 +130,7 @@ protected:
     /// What the checker says about `level`, held to every level rule.
     std::vector<std::string> problems(const Json& level) {
         folder.write("scenes/Level.json", level.dump(2));
-        engine::ContentLibrary library(folder.root());
+        engine::ContentLibrary library(folder.path());
         const auto settings = library.loadProjectSettings();
         EXPECT_TRUE(settings);
         if (!settings) return {"no project settings"};
@@ -138,7 +138,7 @@ protected:
         return tarvex_app::checkLevelScene(library, "Level", 2, tarvex_app::allLevelRules());
     }
 
-    enginetest::ContentFolder folder;  ///< the fixture's content root
+    testsupport::ScratchFolder folder{"content"};  ///< the fixture's content root
 };
 
 TEST_F(ContentRulesTest, ALevelThatMeetsEveryRulePasses) {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "EffectsTest.h"
-#include "TempContent.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -338,11 +338,11 @@ protected:
     std::unique_ptr<engine::Scene> build(const std::string& fields) {
         folder.write("scenes/Fx.json", R"({"objects": [{"id": 1, "name": "Fx", "components": [{"type": "ParticleSystem", )" +
                                            fields + "}]}]}");
-        engine::ContentLibrary library(folder.root());
+        engine::ContentLibrary library(folder.path());
         return library.buildScene("Fx", -1);
     }
 
-    TempContent folder;  ///< holds the scene file
+    testsupport::ScratchFolder folder{"effects"};  ///< holds the scene file
 };
 
 TEST_F(ParticleContentTest, ReadsEveryField) {

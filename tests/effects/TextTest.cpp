@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempContent.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/core/Log.h"
 #include "engine/render/Batch2D.h"
 #include "engine/render/Font.h"
@@ -187,9 +187,9 @@ TEST_F(TextTest, BatchGroupsRunsOfOneTextureAndAppendsInOrder) {
 }
 
 TEST(FontLoadTest, UnreadableOrNonFontFilesAreLoggedNotFatal) {
-    TempContent folder;
+    testsupport::ScratchFolder folder{"effects"};
     folder.write("fonts/bad.ttf", "not a font at all, just some text long enough to be read");
-    for (const auto& file : {folder.root() / "fonts/missing.ttf", folder.root() / "fonts/bad.ttf"}) {
+    for (const auto& file : {folder.path() / "fonts/missing.ttf", folder.path() / "fonts/bad.ttf"}) {
         engine::log::Capture log;
         EXPECT_EQ(Font::load(file), nullptr);
         EXPECT_TRUE(log.contains(file.string(), engine::log::Level::error));

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ContentFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "Probe.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/scene/Runtime.h"
@@ -37,8 +37,8 @@ protected:
         return *runtime;
     }
 
-    ContentFolder folder;                    ///< the content root of this test
-    engine::ContentLibrary lib{folder.root()};  ///< loads from it
+    testsupport::ScratchFolder folder{"content"};                    ///< the content root of this test
+    engine::ContentLibrary lib{folder.path()};  ///< loads from it
     std::optional<engine::Runtime> runtime;  ///< started by start()
 };
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <optional>
 
-#include "../engine/ContentFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "GltfFile.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/model/Model.h"
@@ -61,8 +61,8 @@ protected:
         return t ? &t->object() : nullptr;
     }
 
-    enginetest::ContentFolder folder;
-    engine::ContentLibrary lib{folder.root()};
+    testsupport::ScratchFolder folder{"content"};
+    engine::ContentLibrary lib{folder.path()};
     std::optional<engine::Runtime> runtime;
     std::optional<engine::PhysicsWorld> world;
 };
@@ -218,7 +218,7 @@ TEST_F(ModelContent, ContentCheckReadsModelsAndGltfBuffersStayInsideContent) {
     folder.write("models/parts/Split.bin", std::string(file.bin.begin(), file.bin.end()));
     folder.write("models/Climbing.gltf", file.gltf("../Secret.bin"));
     folder.write("Secret.bin", std::string(file.bin.begin(), file.bin.end()));
-    folder.write("models/Absolute.gltf", file.gltf((folder.root() / "Secret.bin").string()));
+    folder.write("models/Absolute.gltf", file.gltf((folder.path() / "Secret.bin").string()));
     folder.write("models/Broken.glb", "glTF");
     start();
     const std::vector<std::string> problems = lib.checkAll();
@@ -234,12 +234,12 @@ TEST_F(ModelContent, ContentCheckReadsModelsAndGltfBuffersStayInsideContent) {
 
 TEST_F(ModelContent, GltfBufferThroughASymlinkOutOfContentIsRefused) {
     const modeltest::GltfFile file = modeltest::skinnedModel();
-    const std::filesystem::path outside = folder.root().string() + "-outside";
+    const std::filesystem::path outside = folder.path().string() + "-outside";
     std::filesystem::create_directories(outside);
     std::ofstream(outside / "Secret.bin", std::ios::binary).write(reinterpret_cast<const char*>(file.bin.data()),
                                                                  static_cast<std::streamsize>(file.bin.size()));
     folder.write("models/Linked.gltf", file.gltf("out/Secret.bin"));
-    std::filesystem::create_directory_symlink(outside, folder.root() / "models" / "out");
+    std::filesystem::create_directory_symlink(outside, folder.path() / "models" / "out");
     start();
     const std::vector<std::string> problems = lib.checkAll();
     std::filesystem::remove_all(outside);

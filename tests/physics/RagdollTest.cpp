@@ -14,7 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/scene/Scene.h"
-#include "tests/engine/ContentFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/math/Quat.h"
 #include "engine/physics/Contact.h"
 #include "tests/physics/HumanoidRig.h"
@@ -515,7 +515,7 @@ TEST_F(RagdollTest, LimpBonesAreDrawnBetweenTheirSteps) {
 // corpse layer.
 TEST(RagdollContentTest, AnArmAuthoredInContentGoesLimpAndHolds) {
     engine::registerPhysicsTypes();
-    enginetest::ContentFolder folder;
+    testsupport::ScratchFolder folder{"content"};
     folder.write("project.json", R"({"tags": ["Untagged"], "layers": ["Default", "TransparentFX", "Ignore Raycast", "Ground", "Player", "UI", "Corpse"],
         "ignoreCollisions": [["Corpse", "Player"], ["Corpse", "Corpse"]], "buildList": ["Arm"], "fixedStep": 0.02})");
     folder.write("scenes/Arm.json", R"({"objects": [
@@ -530,7 +530,7 @@ TEST(RagdollContentTest, AnArmAuthoredInContentGoesLimpAndHolds) {
               {"name": "LowerArm.R", "position": [0, -0.3, 0], "components": [
                 {"type": "CapsuleCollider", "radius": 0.045, "height": 0.28, "center": [0, -0.14, 0]}, {"type": "Rigidbody", "mass": 1.5},
                 {"type": "HingeJoint", "connectedBody": 2, "axis": [1, 0, 0], "lowAngle": -120, "highAngle": 0}]}]}]}]}]})");
-    engine::ContentLibrary lib(folder.root());
+    engine::ContentLibrary lib(folder.path());
     const auto settings = lib.loadProjectSettings();
     ASSERT_TRUE(settings);
     lib.setSettings(*settings);

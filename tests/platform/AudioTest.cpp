@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "WavFile.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -79,7 +79,7 @@ protected:
     ~AudioTest() override { engine::AudioSystem::setContentRoot({}); }
 
     ScopedEnv driver{"SDL_AUDIODRIVER", "dummy"};         ///< never a real speaker in tests
-    platformtest::TempFolder content{"audio"};            ///< the content root
+    testsupport::ScratchFolder content{"audio"};            ///< the content root
     std::unique_ptr<engine::AudioSystem> audio = std::make_unique<engine::AudioSystem>();
     std::shared_ptr<engine::AudioClip> beep = std::make_shared<engine::AudioClip>();  ///< 0.1 s
     engine::Runtime runtime;                              ///< holds the speaker

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "GlAvailable.h"
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/math/Quat.h"
 #include "engine/platform/SdlBackend.h"
 #include "engine/render/Camera.h"
@@ -69,7 +69,7 @@ protected:
     }
     void TearDown() override { backend.reset(); }
 
-    platformtest::TempFolder data{"screenshot"};  ///< pictures
+    testsupport::ScratchFolder data{"screenshot"};  ///< pictures
     engine::Runtime runtime;                      ///< camera, light, cube
     std::unique_ptr<engine::SdlBackend> backend;  ///< offscreen
 };

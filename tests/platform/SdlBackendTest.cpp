@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "GlAvailable.h"
-#include "TempFolder.h"
+#include "tests/support/ScratchFolder.h"
 #include "engine/core/Screen.h"
 #include "engine/platform/HeadlessBackend.h"
 #include "engine/platform/SdlBackend.h"
@@ -116,7 +116,7 @@ protected:
         ASSERT_TRUE(backend->isOpen()) << backend->error();
     }
 
-    platformtest::TempFolder data{"platform"};     ///< screenshots
+    testsupport::ScratchFolder data{"platform"};     ///< screenshots
     engine::Runtime runtime;                       ///< the engine driven
     InputLog input;                                ///< its input phase
     std::unique_ptr<engine::SdlBackend> backend;   ///< under test

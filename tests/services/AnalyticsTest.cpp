@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/WallClock.h"
 #include "tests/services/FileBytes.h"
-#include "tests/services/TempDir.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ private:
 };
 
 TEST(NdjsonFileSinkTest, AppendsOneLinePerEventWithParamsInTheOrderAdded) {
-    TempDir dir;
+    testsupport::ScratchFolder dir{"services"};
     TimeZone utc("UTC0");
     const fs::path file = dir.path() / "analytics" / "events.ndjson";
     NdjsonFileSink sink(file);
@@ -95,7 +95,7 @@ TEST(NdjsonFileSinkTest, TimeIsLocalWithItsOffsetAndMilliseconds) {
 }
 
 TEST(NdjsonFileSinkTest, ThrowsNamingTheFileAndTheReasonWhenItCannotWrite) {
-    TempDir dir;
+    testsupport::ScratchFolder dir{"services"};
     writeFileBytes(dir.path() / "blocker", "not a folder");
     const fs::path file = dir.path() / "blocker" / "events.ndjson";
     NdjsonFileSink sink(file);

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/services/WallClock.h"
 #include "tests/services/FileBytes.h"
-#include "tests/services/TempDir.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -38,7 +38,7 @@ protected:
         return found;
     }
 
-    TempDir dir;
+    testsupport::ScratchFolder dir{"services"};
     fs::path file = dir.path() / "data" / "prefs.json";  ///< its folder does not exist yet
     engine::log::Capture log;
 };
